@@ -1,0 +1,61 @@
+#include "peripherals/conveyor_messages.h"
+
+#include "core/formato.h"
+
+namespace pa::peripherals {
+
+namespace {
+
+// 1-based substring that is empty past the end of the text, like the controllers' tooling.
+QString posicoes(const QString& texto, int primeira, int quantidade) {
+  return texto.mid(primeira - 1, quantidade);
+}
+
+}  // namespace
+
+QString CompletarZerosEsquerda(const QString& texto, int tamanho) {
+  if (texto.size() >= tamanho) return texto;
+  return QString(tamanho - texto.size(), QLatin1Char('0')) + texto;
+}
+
+int codigoErroTorfresma(const QString& texto) {
+  static const struct {
+    const char* palavra;
+    int codigo;
+  } kErros[] = {{"ERRO1", 24}, {"ERRO2", 25}, {"ERRO3", 26}, {"ERRO4", 27}};
+  for (const auto& e : kErros)
+    if (texto.contains(QLatin1String(e.palavra))) return e.codigo;
+  return 0;
+}
+
+bool aplipackNaoLido(const QString& msg) { return msg.contains(QLatin1String("NO LEIDO")); }
+
+MensagemAplipack decomporAplipack(const QString& msg) {
+  MensagemAplipack m;
+  m.idAlfa = posicoes(msg, 3, 7);
+  m.codigoProduto = posicoes(msg, 11, 6);
+  m.complemento = posicoes(msg, 17, 3);
+  QString peso = posicoes(msg, 21, 5);
+  if (!peso.isEmpty()) {
+    const qsizetype ponto = peso.indexOf(QLatin1Char('.'));
+    if (ponto >= 0) peso[ponto] = QLatin1Char(',');
+    m.gramas = pa::numeroParaTexto(pa::textoParaNumero(peso) * 1000);
+  }
+  return m;
+}
+
+QString montarLeituraAplipack(const MensagemAplipack& msg, const QString& idPreEtiqueta) {
+  const QString produto = pa::numeroParaTexto(pa::textoParaNumero(msg.codigoProduto));
+  return CompletarZerosEsquerda(produto, 9) + CompletarZerosEsquerda(idPreEtiqueta, 10) +
+         QLatin1String("R") + QLatin1String("1") + msg.complemento + QLatin1String("%") + msg.gramas +
+         QLatin1String("g");
+}
+
+double TextoParaNumero(const QString& texto, double padrao) {
+  if (pa::formato().separadorDecimal != QLatin1Char(',')) return padrao;
+  QString t = texto;
+  t.remove(QLatin1Char('.'));
+  return pa::textoParaNumeroOpcional(t).value_or(padrao);
+}
+
+}  // namespace pa::peripherals

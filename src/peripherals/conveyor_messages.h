@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+namespace pa::peripherals {
+
+// Puts "0" in front of `texto` until it is `tamanho` characters long; a longer text is
+// returned unchanged.
+QString CompletarZerosEsquerda(const QString& texto, int tamanho);
+
+// Torfresma controller error words: 24 for "ERRO1" (reader time-out), 25 "ERRO2" (reading
+// failure), 26 "ERRO3" (scale communication), 27 "ERRO4" (scale failure), checked in that order;
+// 0 when the text holds none of them.
+int codigoErroTorfresma(const QString& texto);
+
+// The Aplipack controller could not read the pre-label.
+bool aplipackNaoLido(const QString& msg);
+
+// Fields of one Aplipack message (1-based positions: 3..9 id_alfa, 11..16 product code,
+// 17..19 passed on, 21..25 kilograms with "." as the decimal point).
+struct MensagemAplipack {
+  QString idAlfa;
+  QString codigoProduto;
+  QString complemento;
+  QString gramas;  // weight in grams in the module's number format; empty when the field is empty
+};
+
+// Short messages give empty fields. A weight field that is not a number throws
+// std::invalid_argument (the worker's fault path handles it).
+MensagemAplipack decomporAplipack(const QString& msg);
+
+// The reading string the box cycle parses: product (9) + pre-label (10) + "R" + "1" +
+// complemento + "%" + gramas + "g". A product code that is not a number throws
+// std::invalid_argument.
+QString montarLeituraAplipack(const MensagemAplipack& msg, const QString& idPreEtiqueta);
+
+// Lenient number reading of the pre-label number: with "," as the module's decimal separator
+// every "." is dropped first; `padrao` when the text is not a number. With any other separator
+// nothing is converted and the result is always `padrao`.
+double TextoParaNumero(const QString& texto, double padrao);
+
+}  // namespace pa::peripherals
