@@ -1,0 +1,134 @@
+// One box, from its reading to its outcome (worker thread).
+#include "peripherals/codepage.h"
+#include "peripherals/conveyor_messages.h"
+#include "peripherals/torfresma_server.h"
+#include "production/erros_producao.h"
+#include "production/leitura_caixa.h"
+#include "production/registro_producao.h"
+#include "production/sql_producao.h"
+#include "production/tthread_leitura.h"
+
+namespace pa::production {
+
+namespace {
+bool guardaLeituraAnterior(const QString& esteira) {
+  return esteira == QLatin1String("Asuan") || esteira == QLatin1String("Torfresma");
+}
+}  // namespace
+
+void TThreadLeitura::cicloCaixa() {
+  LimpaVariaveis();
+  FRetorno = GetValue();
+
+  if (!FRetorno.isEmpty()) {
+    Monitoragem(QStringLiteral("Valor Retorno GetValue(PLC) valido: ") + FRetorno);
+    Sincronizar();
+    if (guardaLeituraAnterior(vEsteira)) FStringAnterior = FRetorno;
+
+    if (vERRO.isEmpty()) {
+      FCodigoProduto = leitura::normalizaCodigoProduto(leitura::codigoProduto(FRetorno));
+      if (FCodigoProduto.isEmpty() || FCodigoProduto == QLatin1String("0")) vERRO = erros::ERROR_0001;
+    }
+    if (vERRO.isEmpty()) {
+      FNumeroCaixa = leitura::numeroCaixa(FRetorno);
+      if (FNumeroCaixa.isEmpty() || FNumeroCaixa == QLatin1String("0000000000")) vERRO = erros::ERROR_0001;
+    }
+    if (vERRO.isEmpty()) {
+      Q_Aux->setSql(sql::kPreEtiquetaUtilizada);
+      Q_Aux->setParam(QStringLiteral("id_pre_etiqueta"), peripherals::TextoParaNumero(FNumeroCaixa, 0));
+      Q_Aux->open();
+      if (!Q_Aux->eof()) vERRO = erros::ERROR_0005;
+      Q_Aux->close();
+    }
+    if (vERRO.isEmpty()) verificaPreEtiqueta();
+    if (vERRO.isEmpty()) {
+      FPeso = leitura::peso(FRetorno);
+      const auto kg = leitura::pesoEmKg(FPeso);
+      Peso_Gravar = kg.value_or(0.0);
+      if (!kg || Peso_Gravar <= 0) vERRO = erros::ERROR_0002;
+    }
+    if (vERRO.isEmpty()) {
+      FPecas = leitura::pecas(FRetorno);
+      if (vEsteira == QLatin1String("Asuan") && (FPecas.isEmpty() || FPecas == QLatin1String("00")))
+        vERRO = erros::ERROR_0010;
+    }
+    if (vERRO.isEmpty()) {
+      // The box passed its reading checks. Order resolution, weight and lot rules, registration
+      // and the label follow here; until they exist the box gets no outcome of its own.
+      Aguardando();
+    }
+  }
+
+  if (!vERRO.isEmpty()) caminhoErro();
+}
+
+void TThreadLeitura::verificaPreEtiqueta() {
+  Q_Aux->setSql(sql::kPreEtiquetaComEmpresa);
+  Q_Aux->setParam(QStringLiteral("id_pre_etiqueta"), peripherals::TextoParaNumero(FNumeroCaixa, 0));
+  Q_Aux->open();
+  if (Q_Aux->eof()) {
+    vERRO = erros::ERROR_0004;
+    Q_Aux->close();
+    return;
+  }
+  vLinhaProducao = Q_Aux->field(QStringLiteral("id_linha_producao")).asInteger();
+  codigoEmpresaPreEtiqueta = Q_Aux->value(QStringLiteral("codigo_empresa"));
+  const bool amostraPendente = Q_Aux->field(QStringLiteral("amostra")).asString() == QLatin1String("S") &&
+                               Q_Aux->field(QStringLiteral("data_coleta_amostra")).isNull();
+  Q_Aux->close();
+
+  abreLinhaProducao(vLinhaProducao);
+  if (Q_LinhaProducao->eof()) vERRO = erros::ERROR_0014;
+  else vImprimiEtiquetaErro = Q_LinhaProducao->field(QStringLiteral("imprime_etiqueta_erro")).asInteger();
+  // A sample still owed outranks the line check: the box must go to the sampling table first.
+  if (amostraPendente) vERRO = erros::ERROR_0018;
+}
+
+void TThreadLeitura::caminhoErro() {
+  if (guardaLeituraAnterior(vEsteira)) FStringAnterior = FRetorno;
+  inserirRegistroErro(vERRO);
+  // Error labels (line flag vImprimiEtiquetaErro) are printed by the label job, not built yet.
+  if (vEsteira == QLatin1String("Torfresma")) responderTorfresma(QStringLiteral("400: ") + vERRO);
+  Aguardando();
+  janela_.postarAtualizar();
+}
+
+QString TThreadLeitura::inserirRegistroErro(const QString& mensagem) {
+  RegistroProducao r;
+  qint64 linha = vLinhaProducao;
+  if (linha == 0) linha = contexto_.linha.field(QStringLiteral("id_linha_producao")).asInteger();
+  r.idLinhaProducao = QVariant(qlonglong(linha));
+  if (vERRO != erros::ERROR_0004) r.idPreEtiqueta = leitura::preEtiquetaParaRegistro(FRetorno);
+  if (vIdLoteEntrada > 0) r.idLoteEntrada = vIdLoteEntrada;
+  if (data_producao) r.dataProducao = QVariant::fromValue(*data_producao);
+  r.stringPlc = FRetorno;
+  r.mensagemErro = mensagem;
+  if (!numero_op.isEmpty()) r.idTabelaPcp = numero_op;
+  return QString::number(inserirProducaoAutomatica(*Q_Aux, *Q_InsereProducao_Automatica, r));
+}
+
+void TThreadLeitura::caminhoFalha(const QString& mensagem) {
+  try {
+    Monitoragem(QStringLiteral("ERRO: \"except on E : Exception do\"") + mensagem);
+    janela_.marcarErroThread(true, janela_.reiniciaMarcado());
+    RegistroProducao r;
+    r.idLinhaProducao = QVariant(qlonglong(vLinhaProducao));
+    r.idPreEtiqueta = leitura::preEtiquetaParaRegistro(FRetorno);
+    if (vIdLoteEntrada > 0) r.idLoteEntrada = vIdLoteEntrada;
+    if (data_producao) r.dataProducao = QVariant::fromValue(*data_producao);
+    r.stringPlc = FRetorno;
+    r.mensagemErro = vERRO;
+    if (!numero_op.isEmpty()) r.idTabelaPcp = numero_op;
+    if (Q_Aux && Q_InsereProducao_Automatica) inserirProducaoAutomatica(*Q_Aux, *Q_InsereProducao_Automatica, r);
+    janela_.postarAtualizar();
+  } catch (const std::exception& e) {
+    // A failure inside the fault path still ends the run; say what it was.
+    Monitoragem(QStringLiteral("ERRO: ") + QString::fromUtf8(e.what()));
+  }
+}
+
+void TThreadLeitura::responderTorfresma(const QString& resposta) {
+  if (ssServerAutomatizacao) ssServerAutomatizacao->sendToFirstClient(peripherals::paraCodigoSistema(resposta));
+}
+
+}  // namespace pa::production

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "db/registro.h"
+
+#include <QString>
+#include <optional>
+
+class QObject;
+
+namespace pa::peripherals {
+class ReceiveSlots;
+}
+
+namespace pa::production {
+
+class TThreadLeitura;
+
+// The window's current rows as the worker reads them. The window does not move or reopen these
+// queries while a worker runs (line and date are disabled), so a copy taken at creation is the
+// same data the worker would read live.
+struct ContextoLinha {
+  db::Registro linha;                // Q_Empresa: the selected line (id 0 / "TODAS" for every line)
+  db::Registro parametros;           // Q_Parametros: the company's production parameters
+  db::Registro parametrosProducao;   // Q_ParametrosProducao: the station's peripheral parameters
+  db::Registro processo;             // Q_Processo: current (first) process of the line
+  db::Registro primeiraAplipack;     // Q_ValidaTodasLinhasAplipack current row, empty when none
+  db::Registro primeiraTorfresma;    // Q_ValidaTodasLinhasTorfresma current row, empty when none
+  QString nomeEstacao;               // as shown in edtestacao
+};
+
+// The monitor window as the reading worker sees it: what it reads at creation, the shared flags,
+// and the updates it posts. Posted calls run later on the user-interface thread, in the order
+// posted; the worker never waits for them. The window outlives every worker that can call it.
+class JanelaLeitura {
+public:
+  virtual ~JanelaLeitura() = default;
+
+  // -- user-interface thread, during the worker's creation
+  virtual ContextoLinha contexto() const = 0;
+  virtual void limparLog() = 0;
+  virtual void avisar(const QString& titulo, const QString& texto) = 0;  // modal warning (OK)
+  virtual QObject* donoComponentes() = 0;  // owner of the worker's port and socket objects
+
+  // -- any thread
+  virtual peripherals::ReceiveSlots& canais() = 0;
+  virtual QString& controleValor() = 0;  // vControleValor: the last socket message taken (worker only)
+  virtual bool reiniciaMarcado() const = 0;                 // cbReiniciaThread checked
+  virtual void marcarErroThread(bool erro, bool reinicia) = 0;  // vErroThread, vReiniciaThread
+
+  // -- posted to the user-interface thread
+  virtual void postarStatus(const QString& texto) = 0;
+  virtual void postarMonitoragem(const QString& texto) = 0;  // logged only while "Monitorar" is checked
+  virtual void postarAtualizar() = 0;                        // grid refresh (ExecutaBotaoAtualizar)
+  virtual void postarFim(TThreadLeitura* worker) = 0;        // end handler (ExecutarDepoisThread)
+};
+
+}  // namespace pa::production

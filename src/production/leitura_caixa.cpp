@@ -1,0 +1,44 @@
+#include "production/leitura_caixa.h"
+
+#include "core/formato.h"
+#include "peripherals/conveyor_messages.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace pa::production::leitura {
+
+QString trecho(const QString& texto, int inicio, int fim) {
+  if (inicio < 1 || inicio > texto.size()) return {};
+  const qsizetype n = fim < 0 ? -1 : fim - inicio + 1;
+  if (fim >= 0 && n <= 0) return {};
+  return texto.mid(inicio - 1, n);
+}
+
+QString peso(const QString& r) {
+  QString p = trecho(r, 26, -1);
+  const qsizetype g = p.indexOf(QLatin1Char('g'));
+  if (g >= 0) p.remove(g, 1);
+  return p;
+}
+
+QString normalizaCodigoProduto(const QString& campo) {
+  if (campo.trimmed().isEmpty()) return {};
+  const auto numero = textoParaInteiro(campo);
+  if (!numero) throw std::invalid_argument(QStringLiteral("'%1' is not a valid integer value").arg(campo).toStdString());
+  return QString::number(*numero);
+}
+
+std::optional<double> pesoEmKg(const QString& gramas) {
+  const auto valor = textoParaNumeroOpcional(gramas);
+  if (!valor) return std::nullopt;
+  return *valor / 1000.0;
+}
+
+QVariant preEtiquetaParaRegistro(const QString& reading) {
+  const double numero = peripherals::TextoParaNumero(numeroCaixa(reading), 0);
+  if (numero <= 0 || !std::isfinite(numero) || numero != std::floor(numero)) return {};
+  return QVariant(static_cast<qlonglong>(numero));
+}
+
+}  // namespace pa::production::leitura

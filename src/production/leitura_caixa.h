@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+// The reading text of one box, read by position (1-based): 1-9 product code, 10-19 pre-label
+// number, 23-24 piece count, 26 to the end the gross weight in grams followed by "g".
+namespace pa::production::leitura {
+
+// Characters inicio..fim (1-based, inclusive), clipped to the text; fim < 0 means to the end.
+QString trecho(const QString& texto, int inicio, int fim);
+
+inline QString codigoProduto(const QString& r) { return trecho(r, 1, 9); }
+inline QString numeroCaixa(const QString& r) { return trecho(r, 10, 19); }
+inline QString pecas(const QString& r) { return trecho(r, 23, 24); }
+// The weight text with its first "g" removed.
+QString peso(const QString& r);
+
+// The product code without leading zeros; an empty field stays empty. Anything that is not a
+// whole number is a conversion error (std::invalid_argument): the reading is garbled.
+QString normalizaCodigoProduto(const QString& campo);
+
+// Grams text in the module's number format -> kilograms; nothing when it is not a number.
+std::optional<double> pesoEmKg(const QString& gramas);
+
+// The pre-label number as the log rows store it: the number read, null when the reading has
+// none (empty, zeros or not a number).
+QVariant preEtiquetaParaRegistro(const QString& reading);
+
+}  // namespace pa::production::leitura

@@ -1,0 +1,26 @@
+#include "production/registro_producao.h"
+
+#include "production/sql_producao.h"
+
+namespace pa::production {
+
+qint64 inserirProducaoAutomatica(db::Query& aux, db::Query& insere, const RegistroProducao& r) {
+  aux.setSql(sql::kProximoIdProducaoAutomatica);
+  aux.open();
+  const qint64 id = aux.field(QStringLiteral("id_producao_automatica")).asInteger();
+  aux.close();
+
+  insere.setSql(sql::kInsereProducaoAutomatica);
+  insere.setParam(QStringLiteral("id_producao_automatica"), QVariant(qlonglong(id)));
+  insere.setParam(QStringLiteral("id_linha_producao"), r.idLinhaProducao);
+  insere.setParam(QStringLiteral("id_pre_etiqueta"), r.idPreEtiqueta);
+  insere.setParam(QStringLiteral("id_lote_entrada"), r.idLoteEntrada);
+  insere.setParam(QStringLiteral("data_producao"), r.dataProducao);
+  insere.setParam(QStringLiteral("string_plc"), r.stringPlc);
+  insere.setParam(QStringLiteral("mensagem_erro"), r.mensagemErro);
+  insere.setParam(QStringLiteral("id_tabela_pcp"), r.idTabelaPcp);
+  insere.execute();
+  return id;
+}
+
+}  // namespace pa::production

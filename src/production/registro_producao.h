@@ -1,0 +1,25 @@
+#pragma once
+
+#include "db/query.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace pa::production {
+
+// One automatic-production row: the outcome of one box (or of the worker itself). Null members
+// are written as SQL nulls.
+struct RegistroProducao {
+  QVariant idLinhaProducao;
+  QVariant idPreEtiqueta;
+  QVariant idLoteEntrada;
+  QVariant dataProducao;  // pa::DataHora or null
+  QString stringPlc;
+  QString mensagemErro;
+  QVariant idTabelaPcp;
+};
+
+// Takes the next id through aux, inserts the row through insere, and returns the id.
+qint64 inserirProducaoAutomatica(db::Query& aux, db::Query& insere, const RegistroProducao& r);
+
+}  // namespace pa::production

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "core/data_hora.h"
+#include "db/query.h"
+#include "db/registro.h"
+#include "production/janela_leitura.h"
+
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <thread>
+
+namespace pa::peripherals {
+class TorfresmaServer;
+class AplipackClient;
+}  // namespace pa::peripherals
+
+namespace pa::production {
+
+// The line's engine: set up on the user-interface thread, then one box cycle after another on
+// its own thread until it is told to stop. Every outcome is one automatic-production row.
+class TThreadLeitura {
+public:
+  // Creation runs the set-up of the line's equipment on the user-interface thread. Returns null
+  // when the set-up gave up (the operator was told why); the window then stays as it was.
+  static std::unique_ptr<TThreadLeitura> Create(JanelaLeitura& janela, db::Connection& conexao);
+  ~TThreadLeitura();  // user-interface thread; waits for the run to end
+  TThreadLeitura(const TThreadLeitura&) = delete;
+  TThreadLeitura& operator=(const TThreadLeitura&) = delete;
+
+  void Start();  // once; later calls do nothing
+  bool Started() const { return started_; }
+  void Terminate();  // any thread: the run ends after the current box
+  bool Terminated() const { return terminated_.load(); }
+  void WaitFor();  // blocks until the run has ended
+  void DesconectarThread();  // user-interface thread: closes the equipment links
+
+  void LimpaVariaveis();  // per-box reset, also run by the window on start
+  void setUtilizaRendimento(const QVariant& valor) { utiliza_rendimento = valor; }
+  void setIdioma(int valor) { idioma = valor; }
+
+  const QString& esteira() const { return vEsteira; }
+  quint16 portaServidor() const;  // the Torfresma listening port, 0 when none (for the window's diagnostics)
+
+private:
+  TThreadLeitura(JanelaLeitura& janela, db::Connection& conexao);
+
+  // set-up
+  void CriaQuerys();
+  void LiberaQuerys();
+  bool VerificarPerifericos();
+  void abrirServidorTorfresma(quint16 porta);
+  void abrirClienteAplipack(const QString& host, quint16 porta);
+
+  // the run
+  void Execute();
+  void cicloCaixa();
+  void caminhoErro();
+  void caminhoFalha(const QString& mensagem);
+  void fimExecucao();
+  void fecharPerifericos();
+
+  // acquisition
+  QString GetValue();
+  QString GetValueTorfresma();
+  QString GetValueAplipack();
+
+  // steps
+  void verificaPreEtiqueta();
+  void abreLinhaProducao(qint64 idLinha);
+
+  void Aguardando();
+  void Sincronizar();
+  void Monitoragem(const QString& texto);
+  void responderTorfresma(const QString& resposta);
+  QString inserirRegistroErro(const QString& mensagem);
+
+  JanelaLeitura& janela_;
+  db::Connection& conexao_;
+  ContextoLinha contexto_;
+  std::thread thread_;
+  bool started_ = false;
+  std::atomic<bool> terminated_{false};
+
+  // equipment
+  QPointer<peripherals::TorfresmaServer> ssServerAutomatizacao;
+  QPointer<peripherals::AplipackClient> ssClientAutomatizacao;
+  bool pesagemAtiva = false;
+  bool vHabilitado_UE = false;
+
+  // queries (CriaQuerys)
+  std::unique_ptr<db::Query> Q_Aux;
+  std::unique_ptr<db::Query> Q_InsereProducao_Automatica;
+  std::unique_ptr<db::Query> Q_LinhaProducao;
+
+  // line and box state
+  QString vEsteira;
+  QString vERRO;
+  QString FRetorno;
+  QString FStringAnterior;
+  QString FCodigoProduto, FNumeroCaixa, FPecas, FPeso, FSequencialProduto;
+  qint64 vLinhaProducao = 0;
+  qint64 vImprimiEtiquetaErro = 0;
+  qint64 vLimite = 0;
+  QVariant codigoEmpresaPreEtiqueta;
+  QString numero_op;
+  int idioma = 0;
+  int idioma_padrao = 0;
+  QVariant utiliza_rendimento;
+  std::optional<DataHora> data_producao, data_Validade, data_abate;
+  double Peso_Gravar = 0.0;
+  double vIdLoteEntrada = 0.0;
+  double vPesoPadraoReal = 0.0;
+  double vIdProcesso = 0.0;
+  bool layout_padrao = true;
+};
+
+}  // namespace pa::production
