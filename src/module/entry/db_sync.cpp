@@ -1,0 +1,33 @@
+#include "export.h"
+
+#include "core/formato.h"
+#include "module/data_module.h"
+#include "module/rotinas.h"
+
+#include <libpq-fe.h>
+
+// Hands the host's open database session to the module. Errors while adopting the session or
+// reading its parameters are not caught: they reach the host.
+PA_EXPORT void DBSync(void* /*aplicacao*/, void* databaseHandle, void* /*reservado*/) {
+  using namespace pa::module;
+  // The host made the application object before it loaded the library: nothing to create for the
+  // application's window here.
+
+  // PLACE FOR THE ERROR DIALOG: install TF_Erro::Translate as the application-wide handler of
+  // exceptions that reach the event loop.
+
+  TDataModule_Library& dm = dataModule();
+  auto* sessao = static_cast<PGconn*>(databaseHandle);
+  dm.Database1.closeDatasets();
+  dm.Database1.close();
+  dm.Database1.adopt(sessao);
+
+  const QString parametros = LeParametrosSessao();
+
+  dm.Database1.close();  // an adopted handle is only forgotten, never finished
+  dm.Database1.setParams(parametros.split(QLatin1Char('\n'), Qt::SkipEmptyParts));
+  dm.Database1.adopt(sessao);
+
+  const std::optional<qint64> idioma = pa::textoParaInteiro(dm.Database1.paramValue(QStringLiteral("LANGUAGE")).trimmed());
+  dm.siLangDispatcher_Main.setActiveLanguage(idioma ? static_cast<int>(*idioma) : TsiLangDispatcher::kPortugues);
+}

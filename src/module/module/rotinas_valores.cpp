@@ -1,0 +1,54 @@
+#include "module/rotinas.h"
+
+#include "db/query.h"
+#include "module/data_module.h"
+#include "module/erros.h"
+#include "module/texto_bind.h"
+
+#include <exception>
+
+namespace pa::module {
+
+QVariant ValorConfiguracao(const QString& coluna) {
+  db::Query q(dataModule().Database1, QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM TOVRA.CONFIG_TOVRA"));
+  q.open();
+  return q.field(0).value();
+}
+
+QVariant BuscaValor(const QString& tabela, const QString& coluna, const QString& colunaChave,
+                    const QVariant& valorChave, const QString& condicao) {
+  db::Query q(dataModule().Database1);
+  const QString linha1 = QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM ") + tabela +
+                         QStringLiteral(" WHERE ") + colunaChave + QStringLiteral(" = :1");
+  if (condicao.isEmpty())
+    q.setSql(linha1);
+  else
+    q.setSql({linha1, QStringLiteral("AND (") + condicao + QStringLiteral(")")});
+  const std::optional<QVariant> chave = textoParaBind(valorChave);
+  if (!chave) throw TipoDadoInvalido();
+  q.setParam(QStringLiteral("1"), *chave);
+  q.open();
+  return q.field(0).value();
+}
+
+double ProximoValorSequencia(const QString& nomeSequencia) {
+  const QString nome = nomeSequencia.trimmed();
+  try {
+    db::Query q(dataModule().Database1, QStringLiteral("SELECT nextval(:nome) SEQUENCIAL"));
+    q.setParam(QStringLiteral("nome"), nome);
+    q.open();
+    return q.field(QStringLiteral("SEQUENCIAL")).asFloat();
+  } catch (const std::exception&) {
+    throw SequenciaInexistente(nome);
+  }
+}
+
+void AtualizaDataUtilizacaoLayout(const QString& banco, double idLayout) {
+  db::Connection& conexao = dataModule().Database1;
+  if (banco.compare(conexao.databaseName(), Qt::CaseInsensitive) != 0) throw BancoDesconhecido(banco);
+  db::Query q(conexao, QStringLiteral("   CALL pkg_layout_exp.setar_data_utilizacao(:id_layout_exp) "));
+  q.setParam(QStringLiteral("ID_LAYOUT_EXP"), idLayout);
+  q.execute();
+}
+
+}  // namespace pa::module

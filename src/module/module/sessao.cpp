@@ -1,0 +1,26 @@
+#include "module/rotinas.h"
+
+#include "db/query.h"
+#include "module/data_module.h"
+
+namespace pa::module {
+
+QString LeParametrosSessao() {
+  db::Connection& conexao = dataModule().Database1;
+  QString texto;
+  {
+    db::Query q(conexao, QStringLiteral("select * from tovra.tovra_session where name like '*BDE*%' order by n_value"));
+    q.open();
+    for (; !q.eof(); q.next()) {
+      QString nome = q.field(QStringLiteral("name")).asString();
+      nome.remove(QStringLiteral("*BDE*"));
+      texto += nome + QLatin1Char('=') + q.field(QStringLiteral("c_value")).asString() + QLatin1Char('\n');
+    }
+  }
+  // The parameters are handed over once: the read consumes them.
+  db::Query apaga(conexao, QStringLiteral("delete from tovra.tovra_session where name like '*BDE*%'"));
+  apaga.execute();
+  return texto;
+}
+
+}  // namespace pa::module
