@@ -1,0 +1,44 @@
+-- Demo plant: peripherals of the work station ESTACAO-DEMO (company 1).
+-- Scale strings are "E" (stable) or "O" followed by the weight in grams, six digits with three
+-- implied decimals (E012500 = 12.5 kg), framed by STX (2) and ETX (3). The barcode reader ends
+-- its packets with a carriage return. Labels go to files (a port name that is neither GENERIC,
+-- TSPRN nor PRN is opened as a file).
+
+INSERT INTO tovra_pcp.balanca
+  (id_balanca, descricao_balanca, nome_modelo_balanca, rotina, forma_envio_peso,
+   posicao_inicio_seq_pesagem, tamanho_seq_pesagem)
+VALUES (1, 'Balança de plataforma', 'GENERICA', 'G', 0, 0, 0);
+
+INSERT INTO tovra_pcp.parametro_balanca
+  (id_parametro_balanca, estacao, codigo_empresa, balanca,
+   armazena_buffer, bits_dados, bits_parada, bits_segundos, caracter_estab, caracter_zerada,
+   controle_fluxo, inicio_string, fim_string, numero_decimais, paridade, porta, posicoes_estab,
+   posicoes_peso, quantidade_verificacao_peso, sleep, tamanho_string, utiliza_estabilizacao_balanca,
+   variacao_verificacao_peso, utiliza_estabilizacao_balancao, trocar_prod_balanca_zerada,
+   porta_leitor, tipo_leitor, string_inicio_leitor, string_fim_leitor, bits_segundos_leitor,
+   bits_dados_leitor, bits_parada_leitor, paridade_leitor, controle_fluxo_leitor,
+   enviar_feedback_leitor_serial, ativa_leitor_2, utiliza_leitor_ph, equip_clas_utiliza,
+   usa_spool_impressao_etiqueta, porta_impressora_1, porta_impressora_2, resolucao_impressora_zebra,
+   terminal_sem_porta_serial, terminal_dif, utiliza_rfid,
+   plc_comunicacao, plc_tag_server, plc_tag_identificador, plc_tag_read_item1, plc_tag_write_item1)
+VALUES
+  (1, 'ESTACAO-DEMO', 1, 'GENERICA',
+   0, 8, 1, 9600, 'E', 'O',
+   'NENHUM', 2, 3, 3, 'NENHUM', 'COM3', 1,
+   2, 3, 100, 6, 1,
+   0, 1, 0,
+   'COM4', 'SERIAL', '', chr(13), 9600,
+   8, 1, 'NENHUM', 'NENHUM',
+   0, 0, 0, 0,
+   0, '/tmp/pa-demo-impressora-1.prn', '/tmp/pa-demo-impressora-2.prn', '1',
+   0, 0, 0,
+   'OPC', 'Demo.OPC.Servidor.1', 'Esteira.Identificador', 'Esteira.Leitura', 'Esteira.Pronto');
+
+-- Default scale: serial on COM3. A second, network scale on 127.0.0.1:47103.
+INSERT INTO tovra_pcp.parametro_balanca_item
+  (id_parametro_balanca_item, id_parametro_balanca, id_balanca, descricao, padrao, comunicacao,
+   porta, ip, ip_porta, detectar_porta_serial, comando_leitura_balanca, protocolo_captura_peso,
+   tamanho_buffer, forma_envio_peso)
+VALUES
+  (1, 1, 1, 'Balança serial da esteira', 1, 'S', 'COM3', NULL,        NULL,  0, 0, 0, 0, 0),
+  (2, 1, 1, 'Balança de rede',           0, 'I', NULL,   '127.0.0.1', 47103, 0, 0, 0, 0, 0);
