@@ -1,0 +1,52 @@
+#pragma once
+
+#include "peripherals/receive_slots.h"
+#include "production/janela_leitura.h"
+
+#include <QObject>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+#include <mutex>
+
+namespace pa::production::test {
+
+// The monitor window as the worker sees it, without widgets: it records what the worker posts.
+class JanelaTeste : public QObject, public JanelaLeitura {
+public:
+  ContextoLinha ctx;
+  peripherals::ReceiveSlots slots;
+  QString controle;
+  std::atomic<bool> erroThread{false};
+  std::atomic<bool> reinicia{false};
+  std::atomic<bool> reiniciaCheck{false};
+  std::atomic<int> atualizacoes{0};
+  std::atomic<bool> fim{false};
+  QStringList avisos;
+
+  ContextoLinha contexto() const override { return ctx; }
+  void limparLog() override {}
+  void avisar(const QString&, const QString& texto) override { avisos << texto; }
+  QObject* donoComponentes() override { return this; }
+  peripherals::ReceiveSlots& canais() override { return slots; }
+  QString& controleValor() override { return controle; }
+  bool reiniciaMarcado() const override { return reiniciaCheck; }
+  void marcarErroThread(bool erro, bool r) override { erroThread = erro; reinicia = r; }
+  void postarStatus(const QString& texto) override;
+  void postarMonitoragem(const QString& texto) override;
+  void postarAtualizar() override { ++atualizacoes; }
+  void postarFim(TThreadLeitura*) override { fim = true; }
+
+  QStringList status() const;
+  QStringList log() const;
+  int contaStatus(const QString& texto) const;
+
+private:
+  mutable std::mutex mutex_;
+  QStringList status_, log_;
+};
+
+// Turns the event loop until cond holds or the time runs out.
+bool esperar(const std::function<bool()>& cond, int ms = 5000);
+
+}  // namespace pa::production::test
