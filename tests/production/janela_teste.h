@@ -9,13 +9,18 @@
 #include <functional>
 #include <mutex>
 
+#include <ostream>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace pa::production::test {
 
 // The monitor window as the worker sees it, without widgets: it records what the worker posts.
 class JanelaTeste : public QObject, public JanelaLeitura {
 public:
   ContextoLinha ctx;
-  peripherals::ReceiveSlots slots;
+  peripherals::ReceiveSlots recepcao;
   QString controle;
   std::atomic<bool> erroThread{false};
   std::atomic<bool> reinicia{false};
@@ -28,7 +33,7 @@ public:
   void limparLog() override {}
   void avisar(const QString&, const QString& texto) override { avisos << texto; }
   QObject* donoComponentes() override { return this; }
-  peripherals::ReceiveSlots& canais() override { return slots; }
+  peripherals::ReceiveSlots& canais() override { return recepcao; }
   QString& controleValor() override { return controle; }
   bool reiniciaMarcado() const override { return reiniciaCheck; }
   void marcarErroThread(bool erro, bool r) override { erroThread = erro; reinicia = r; }

@@ -168,8 +168,11 @@ TEST_F(WorkerTest, VerificacoesDaPreEtiquetaGravamUmaLinhaEResponde400) {
 TEST_F(WorkerTest, LeituraRepetidaEhIgnoradaELeituraValidaSemResultadoAinda) {
   iniciaTorfresma();
   enviaEEspera(leitura("1000000099"));
-  // The controller repeats the same text: it is not a new box.
+  // The controller repeats the same text: it is not a new box. The links have no framing, so
+  // give the repeat time to arrive on its own before the next message.
   envia(leitura("1000000099"));
+  esperar([] { return false; }, 300);
+  EXPECT_EQ(janela.atualizacoes, 1);
   enviaEEspera(leitura("1000000001"), false);  // passes every reading check
   enviaEEspera(leitura("1000000098"));
   const QList<Linha> l = registros();
@@ -256,6 +259,9 @@ TEST_F(WorkerTest, AplipackDecodificaENaoLidoUmaVez) {
   };
   EXPECT_TRUE(enviaAplipack(QStringLiteral("  NO LEIDO  ")));
   cliente->write(peripherals::paraCodigoSistema(QStringLiteral("NO LEIDO")));  // same text again: not taken
+  cliente->flush();
+  esperar([] { return false; }, 300);
+  EXPECT_EQ(janela.atualizacoes, 1);
   // Unknown alphanumeric id, then a pre-label on an inactive line.
   EXPECT_TRUE(enviaAplipack(QStringLiteral("01ZZ99999 001234 05 1.234")));
   EXPECT_TRUE(enviaAplipack(QStringLiteral("01AB00003 001234 05 1.234")));
