@@ -1,0 +1,107 @@
+#include "production/window/grade_producao.h"
+
+#include "core/formato.h"
+#include "db/query.h"
+#include "production/erros_producao.h"
+#include "production/window/cores.h"
+
+namespace pa::production::window {
+
+const std::vector<ColunaGrade>& colunasGrade() {
+  static const std::vector<ColunaGrade> colunas = {
+      {QStringLiteral("Registro"), QStringLiteral("data_criacao"), 70, false, false},
+      {QStringLiteral("Serial"), QStringLiteral("id_pre_etiqueta"), 55, false, false},
+      {QStringLiteral("Produto"), QStringLiteral("codigo_produto"), 61, false, false},
+      {QStringLiteral("Descrição"), QStringLiteral("descproduto"), 203, false, false},
+      {QStringLiteral("Peso Bruto"), QStringLiteral("peso"), 79, true, true},
+      {QStringLiteral("Tara"), QStringLiteral("tara"), 56, true, true},
+      {QStringLiteral("Peso Liquido"), QStringLiteral("peso_liquido"), 79, true, true},
+      {QStringLiteral("Qtd"), QStringLiteral("qtd_pecas"), 49, true, false},
+      {QStringLiteral("OP"), QStringLiteral("op"), 73, true, false},
+      {QStringLiteral("Número"), QStringLiteral("numero_caixa"), 80, false, false},
+      {QStringLiteral("Mensagem"), QStringLiteral("mensagem"), 280, false, false},
+  };
+  return colunas;
+}
+
+std::optional<QColor> corDaMensagem(const QString& mensagem) {
+  const QString texto = mensagem.trimmed();
+  if (!texto.contains(QLatin1String("ERROR"))) return std::nullopt;
+  // The code is compared as a 16-bit value, as the grid always did.
+  const auto codigo = static_cast<quint16>(codigoDaMensagem(texto));
+  if (codigo == 5) return cores::caixaUtilizada();
+  if ((codigo >= 1 && codigo <= 4) || (codigo >= 6 && codigo <= 9999)) return cores::errosGerais();
+  return std::nullopt;
+}
+
+GradeProducaoModel::GradeProducaoModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void GradeProducaoModel::carregar(db::Query& mainTable) {
+  beginResetModel();
+  linhas_.clear();
+  if (mainTable.isOpen()) {
+    linhas_.reserve(static_cast<std::size_t>(mainTable.recordCount()));
+    for (mainTable.first(); !mainTable.eof(); mainTable.next()) linhas_.push_back(db::Registro::daLinhaAtual(mainTable));
+    mainTable.first();
+  }
+  endResetModel();
+}
+
+void GradeProducaoModel::limpar() {
+  beginResetModel();
+  linhas_.clear();
+  endResetModel();
+}
+
+int GradeProducaoModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(linhas_.size());
+}
+
+int GradeProducaoModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(colunasGrade().size());
+}
+
+QString GradeProducaoModel::texto(int linha, int coluna) const {
+  const ColunaGrade& c = colunasGrade().at(static_cast<std::size_t>(coluna));
+  const db::Field f = linhas_.at(static_cast<std::size_t>(linha)).field(c.campo);
+  if (f.isNull()) return {};
+  if (c.peso) return formatarNumero(QStringLiteral(",0.000"), f.asFloat());
+  return f.asString();
+}
+
+QVariant GradeProducaoModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
+  switch (role) {
+    case Qt::DisplayRole:
+      return texto(index.row(), index.column());
+    case Qt::TextAlignmentRole:
+      return colunasGrade().at(static_cast<std::size_t>(index.column())).numerica
+                 ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                 : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::BackgroundRole: {
+      // Every cell of the row takes the row's colour.
+      const db::Field m = linhas_.at(static_cast<std::size_t>(index.row())).field(QStringLiteral("mensagem"));
+      if (m.isNull()) return {};
+      if (auto cor = corDaMensagem(m.asString())) return *cor;
+      return {};
+    }
+    default:
+      return {};
+  }
+}
+
+QVariant GradeProducaoModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
+  const ColunaGrade& c = colunasGrade().at(static_cast<std::size_t>(section));
+  if (role == Qt::DisplayRole) return c.titulo;
+  if (role == Qt::TextAlignmentRole)
+    return c.numerica ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+  return {};
+}
+
+Qt::ItemFlags GradeProducaoModel::flags(const QModelIndex& index) const {
+  // Shown, never edited or selected.
+  return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
+}
+
+}  // namespace pa::production::window

@@ -1,0 +1,368 @@
+#include "production/window/tf_producao_automatizada.h"
+
+#include "core/formato.h"
+#include "db/query.h"
+#include "module/data_module.h"
+#include "module/rotinas.h"
+#include "production/tthread_leitura.h"
+#include "production/window/cores.h"
+#include "production/window/grade_producao.h"
+#include "production/window/mostrar_erro.h"
+#include "production/window/porta_aberta.h"
+#include "production/window/sql_janela.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+
+namespace pa::production::window {
+
+namespace {
+const QString kIniciar = QStringLiteral("Iniciar");
+const QString kParar = QStringLiteral("Parar");
+const QString kParado = QStringLiteral("Parado");
+const QString kAsuan = QStringLiteral("Asuan");
+constexpr int kIntervaloReinicio = 1500000;  // 25 minutes
+constexpr quint16 kPortaDiagnostico = 9095;
+}  // namespace
+
+TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(db::Connection& conexao, QWidget* parent)
+    : QWidget(parent, Qt::Window), conexao_(conexao) {
+  setObjectName(QStringLiteral("F_ProducaoAutomatizada"));
+  construirLayout();
+
+  Q_Empresa = std::make_unique<db::Query>(conexao_, sql::kEmpresa());
+  MainTable = std::make_unique<db::Query>(conexao_, sql::kMainTable);
+  Q_Processo = std::make_unique<db::Query>(conexao_, sql::kProcesso);
+  Q_Parametros = std::make_unique<db::Query>(conexao_, sql::kParametros);
+  Q_ParametrosProducao = std::make_unique<db::Query>(conexao_, sql::kParametrosProducao);
+  Q_ValidaTodasLinhasAplipack = std::make_unique<db::Query>(conexao_, sql::kValidaTodasLinhasAplipack);
+  Q_ValidaTodasLinhasTorfresma = std::make_unique<db::Query>(conexao_, sql::kValidaTodasLinhasTorfresma);
+
+  TimerThread = new QTimer(this);
+  TimerThread->setObjectName(QStringLiteral("TimerThread"));
+  TimerThread->setInterval(kIntervaloReinicio);
+  componentes_ = new QObject(this);
+  componentes_->setObjectName(QStringLiteral("componentesEquipamento"));
+
+  definirBordas(true);
+  setWindowState(Qt::WindowMaximized);
+  conectarEventos();
+}
+
+TF_ProducaoAutomatizada::~TF_ProducaoAutomatizada() {
+  // The workers' socket objects are children of this window: the workers go first.
+  encerrarWorkers();
+}
+
+void TF_ProducaoAutomatizada::conectarEventos() {
+  connect(btnInicio, &QPushButton::clicked, this, [this] { protegido(this, [this] { btnInicioClick(); }); });
+  connect(btnatualizar, &QToolButton::clicked, this, [this] { protegido(this, [this] { btnatualizarClick(); }); });
+  // The error-code table report is not part of this window yet; the button shows nothing.
+  connect(btnTabelaErros, &QToolButton::clicked, this, [] {});
+  connect(Button2, &QPushButton::clicked, this, [this] { protegido(this, [this] { Button2Click(); }); });
+  connect(cbMonitorar, &QCheckBox::toggled, this, [this](bool marcado) { cbMonitorarClick(marcado); });
+  connect(cbReiniciaThread, &QCheckBox::toggled, this, [this](bool marcado) { reiniciaMarcado_.store(marcado); });
+  connect(edtprogresso, &QLineEdit::textChanged, this, [this](const QString& t) { edtprogressoChange(t); });
+  connect(DBLookupComboBox1, &QComboBox::currentIndexChanged, this,
+          [this](int i) { protegido(this, [this, i] { DBLookupComboBox1Change(i); }); });
+  connect(cxDateEdit1, &QDateEdit::dateChanged, this, [this] { AtualizaBotaoInicio(); });
+  connect(TimerThread, &QTimer::timeout, this, [this] { protegido(this, [this] { TimerThreadTimer(); }); });
+  DBLookupComboBox1->installEventFilter(this);
+  // The window sees the keys before its controls do.
+  qApp->installEventFilter(this);
+  edtprogressoChange(edtprogresso->text());
+}
+
+// ---- showing and closing
+
+void TF_ProducaoAutomatizada::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (mostrada_) return;
+  mostrada_ = true;
+  protegido(this, [this] { FormShow(); });
+}
+
+void TF_ProducaoAutomatizada::FormShow() {
+  definirBordas(true);
+  abrirLinhas();
+  Q_ValidaTodasLinhasAplipack->close();
+  Q_ValidaTodasLinhasAplipack->open();
+  Q_ValidaTodasLinhasTorfresma->close();
+  Q_ValidaTodasLinhasTorfresma->open();
+
+  const bool asuan = !Q_Empresa->eof() &&
+                     Q_Empresa->field(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT")).asString() == kAsuan;
+  setWindowTitle(asuan ? QStringLiteral("Produção Automática - Asuan")
+                       : QStringLiteral("Produção Automática - Conexão Balança/Leitor Serial"));
+  AtualizaBotaoInicio();
+  cxDateEdit1->setDate(module::DataHoraServidor().soData().data());
+  edtestacao->setText(module::NomeEstacao());
+
+  const QVariant empresa = Q_Empresa->eof() ? QVariant() : Q_Empresa->value(QStringLiteral("codigo_empresa"));
+  Q_Parametros->close();
+  Q_Parametros->setParam(QStringLiteral("codigo_empresa"), empresa);
+  Q_Parametros->open();
+  Q_ParametrosProducao->close();
+  Q_ParametrosProducao->setParam(QStringLiteral("codigo_empresa"), empresa);
+  Q_ParametrosProducao->setParam(QStringLiteral("NOME_ESTACAO"), edtestacao->text());
+  Q_ParametrosProducao->open();
+
+  edtprogresso->setText(QStringLiteral("Aguardando iniciar o processo..."));
+  TimerThread->stop();
+  TimerThread->setInterval(kIntervaloReinicio);
+  codControleConexao = 10;
+}
+
+void TF_ProducaoAutomatizada::abrirLinhas() {
+  Q_Empresa->close();
+  Q_Empresa->open();
+  // The list starts with no line chosen; the query stands on its first row, which names the
+  // window and gives the parameters' company.
+  {
+    const QSignalBlocker bloqueio(DBLookupComboBox1);
+    DBLookupComboBox1->clear();
+    for (Q_Empresa->first(); !Q_Empresa->eof(); Q_Empresa->next()) {
+      DBLookupComboBox1->addItem(Q_Empresa->field(QStringLiteral("descricao")).asString(),
+                                 Q_Empresa->value(QStringLiteral("id_linha_producao")));
+    }
+    DBLookupComboBox1->setCurrentIndex(-1);
+  }
+  Q_Empresa->first();
+  Q_EmpresaAfterScroll();
+}
+
+void TF_ProducaoAutomatizada::closeEvent(QCloseEvent* event) {
+  FormClose();
+  QWidget::closeEvent(event);
+}
+
+void TF_ProducaoAutomatizada::FormClose() {
+  if (ThreadLeitura && !ThreadLeitura->Terminated()) ThreadLeitura->Terminate();
+  ThreadLeitura = nullptr;
+  fechada_ = true;
+  TimerThread->stop();
+  // Nothing may call the window once it is gone: wait for every worker's end.
+  encerrarWorkers();
+}
+
+void TF_ProducaoAutomatizada::encerrarWorkers() {
+  for (auto& w : workers_) w->Terminate();
+  for (auto& w : workers_) w->WaitFor();
+  workers_.clear();
+  ThreadLeitura = nullptr;
+}
+
+// ---- line, date and start button
+
+void TF_ProducaoAutomatizada::DBLookupComboBox1Change(int indice) {
+  if (indice < 0 || !Q_Empresa->isOpen()) return;
+  Q_Empresa->moveTo(indice);
+  Q_EmpresaAfterScroll();
+}
+
+void TF_ProducaoAutomatizada::Q_EmpresaAfterScroll() {
+  AtualizaBotaoInicio();
+  Q_Processo->close();
+  Q_Processo->setParam(QStringLiteral("ID_LINHA_PRODUCAO"),
+                       Q_Empresa->eof() ? QVariant() : Q_Empresa->value(QStringLiteral("ID_LINHA_PRODUCAO")));
+  Q_Processo->open();
+}
+
+void TF_ProducaoAutomatizada::AtualizaBotaoInicio() {
+  const bool pronto = !edtestacao->text().isEmpty() && !DBLookupComboBox1->currentText().isEmpty() &&
+                      !cxDateEdit1->text().isEmpty();
+  if (pronto) {
+    if (btnInicio->text() != kParar) {
+      pintarPainel(cores::pronto());
+      pnInicio->setEnabled(true);
+    } else {
+      pintarPainel(cores::executando());
+    }
+  } else {
+    pintarPainel(cores::indisponivel());
+    pnInicio->setEnabled(false);
+  }
+}
+
+void TF_ProducaoAutomatizada::pintarPainel(const QColor& cor) {
+  QPalette p = pnInicio->palette();
+  p.setColor(QPalette::Window, cor);
+  pnInicio->setPalette(p);
+}
+
+void TF_ProducaoAutomatizada::definirBordas(bool podeFechar) {
+  Qt::WindowFlags f = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint;
+  if (podeFechar) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (windowFlags() == f) return;
+  const bool visivel = isVisible();
+  const Qt::WindowStates estado = windowState();
+  setWindowFlags(f);  // hides a shown window
+  setWindowState(estado);
+  if (visivel) show();
+}
+
+// ---- start and stop
+
+void TF_ProducaoAutomatizada::btnInicioClick() {
+  if (btnInicio->text() == kIniciar) {
+    if (!criarWorker()) return;  // set-up gave up; the operator was told why
+    ControlaProcesso(1);
+  } else {
+    vReiniciaThread.store(false);
+    ControlaProcesso(0);
+  }
+}
+
+bool TF_ProducaoAutomatizada::criarWorker() {
+  reabrirParametros();
+  std::unique_ptr<TThreadLeitura> novo = TThreadLeitura::Create(*this, conexao_);
+  if (!novo) return false;
+  ThreadLeitura = novo.get();
+  workers_.push_back(std::move(novo));
+  return true;
+}
+
+void TF_ProducaoAutomatizada::reabrirParametros() {
+  // The worker reads the production parameters of the selected line's company.
+  if (Q_Empresa->eof()) return;
+  Q_Parametros->close();
+  Q_Parametros->setParam(QStringLiteral("codigo_empresa"), Q_Empresa->value(QStringLiteral("codigo_empresa")));
+  Q_Parametros->open();
+}
+
+void TF_ProducaoAutomatizada::ControlaProcesso(int estado) {
+  if (estado == 1) {
+    definirBordas(false);
+    vErroThread.store(false);
+    vReiniciaThread.store(cbReiniciaThread->isChecked());
+    edtprogresso->setText(QStringLiteral("Aguardando a pesagem..."));
+    btnInicio->setText(kParar);
+    pintarPainel(cores::executando());
+    if (ThreadLeitura && ThreadLeitura->esteira() == kAsuan) TimerThread->start();
+    if (ThreadLeitura) {
+      ThreadLeitura->LimpaVariaveis();
+      const QVariant rendimento = module::ValorConfiguracao(QStringLiteral("utiliza_rendimento"));
+      ThreadLeitura->setUtilizaRendimento(rendimento.isNull() ? QVariant(0) : rendimento);
+      ThreadLeitura->setIdioma(0);
+      if (!ThreadLeitura->Started()) ThreadLeitura->Start();
+    }
+    DBLookupComboBox1->setEnabled(false);
+    cxDateEdit1->setEnabled(false);
+  } else {
+    definirBordas(true);
+    edtprogresso->setText(kParado);
+    btnInicio->setText(kIniciar);
+    pintarPainel(cores::pronto());
+    // The window's own link components are never opened; the worker's links close below.
+    if (ThreadLeitura && ThreadLeitura->esteira() == kAsuan) TimerThread->stop();
+    if (ThreadLeitura) {
+      if (!ThreadLeitura->Terminated()) {
+        ThreadLeitura->DesconectarThread();
+        ThreadLeitura->Terminate();
+      }
+      Monitoragem(QStringLiteral("Finalizando Processo"));
+    }
+    DBLookupComboBox1->setEnabled(true);
+    cxDateEdit1->setEnabled(true);
+  }
+}
+
+void TF_ProducaoAutomatizada::ExecutarDepoisThread() {
+  edtprogresso->setText(kParado);
+  if (vErroThread.load()) ControlaProcesso(0);
+  if (vReiniciaThread.load() && ThreadLeitura && ThreadLeitura->Terminated()) {
+    // Restarting after a fault takes a new worker, as "Iniciar" does.
+    if (criarWorker()) ControlaProcesso(1);
+  }
+}
+
+void TF_ProducaoAutomatizada::fimDoWorker(TThreadLeitura* worker) {
+  auto acha = [this, worker] {
+    return std::find_if(workers_.begin(), workers_.end(), [worker](const auto& w) { return w.get() == worker; });
+  };
+  if (acha() == workers_.end()) return;  // already freed by the window's close
+  // A worker that was replaced before it ended leaves the window to its successor.
+  if (worker == ThreadLeitura && !fechada_) protegido(this, [this] { ExecutarDepoisThread(); });
+  if (ThreadLeitura == worker) ThreadLeitura = nullptr;
+  auto it = acha();
+  if (it == workers_.end()) return;
+  std::unique_ptr<TThreadLeitura> fim = std::move(*it);
+  workers_.erase(it);
+  fim.reset();  // joins its finished thread
+}
+
+void TF_ProducaoAutomatizada::TimerThreadTimer() {
+  // Stops the running worker and starts a fresh one.
+  btnInicioClick();
+  btnInicioClick();
+}
+
+// ---- keys
+
+bool TF_ProducaoAutomatizada::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+      static_cast<QWidget*>(watched)->window() == this) {
+    if (FormKeyDown(static_cast<QKeyEvent*>(event)->key())) return true;
+  }
+  if (watched == DBLookupComboBox1 && event->type() == QEvent::FocusOut) AtualizaBotaoInicio();
+  return QWidget::eventFilter(watched, event);
+}
+
+bool TF_ProducaoAutomatizada::FormKeyDown(int tecla) {
+  if (tecla != Qt::Key_F10) return false;
+  if (pnInicio->isEnabled()) protegido(this, [this] { btnInicioClick(); });
+  return true;
+}
+
+// ---- grid, status line, log, diagnostics
+
+void TF_ProducaoAutomatizada::btnatualizarClick() {
+  MainTable->close();
+  MainTable->setParam(QStringLiteral("data_criacao"), cxDateEdit1->date());
+  MainTable->setParam(QStringLiteral("id_linha_producao"),
+                      Q_Empresa->isOpen() && !Q_Empresa->eof()
+                          ? QVariant(Q_Empresa->field(QStringLiteral("id_linha_producao")).asInteger())
+                          : QVariant(qlonglong(0)));
+  MainTable->open();
+  grade_->carregar(*MainTable);
+}
+
+void TF_ProducaoAutomatizada::edtprogressoChange(const QString& texto) {
+  QPalette p = edtprogresso->palette();
+  p.setColor(QPalette::Text, texto == kParado ? QColor(Qt::red) : QColor(Qt::black));
+  edtprogresso->setPalette(p);
+}
+
+void TF_ProducaoAutomatizada::Monitoragem(const QString& FMsg) {
+  if (!cbMonitorar->isChecked()) return;
+  mmMonitorar->appendPlainText(formatarDataHora(QStringLiteral("dd/mm/yyyy hh:nn:ss:zzz"), DataHora::agora()) +
+                               QStringLiteral(": ") + FMsg);
+}
+
+void TF_ProducaoAutomatizada::cbMonitorarClick(bool marcado) {
+  if (marcado) mmMonitorar->clear();
+  mmMonitorar->setVisible(marcado);
+  pnlLog->setVisible(marcado);
+}
+
+void TF_ProducaoAutomatizada::Button2Click() {
+  const QString host = module::dataModuleExiste() ? module::dataModule().hostDiagnostico() : QString();
+  QMessageBox::information(this, windowTitle(),
+                           PortIsOpen(kPortaDiagnostico, host) ? QStringLiteral("OPEN") : QStringLiteral("NOT OPEN"));
+}
+
+QString TF_ProducaoAutomatizada::nomeEstacao() const { return edtestacao->text(); }
+
+}  // namespace pa::production::window

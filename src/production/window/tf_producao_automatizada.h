@@ -1,0 +1,149 @@
+#pragma once
+
+#include "peripherals/receive_slots.h"
+#include "production/janela_leitura.h"
+
+#include <QWidget>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTableView;
+class QTimer;
+class QToolButton;
+
+namespace pa::db {
+class Connection;
+class Query;
+}  // namespace pa::db
+
+namespace pa::production {
+class TThreadLeitura;
+}
+
+namespace pa::production::window {
+
+class GradeProducaoModel;
+
+// The automated production monitor: the operator picks a line and a date, starts and stops the
+// line, and watches the status line, the day's records and the worker's log. The window does not
+// process boxes; the reading worker does, and reports back through JanelaLeitura.
+class TF_ProducaoAutomatizada : public QWidget, public JanelaLeitura {
+  Q_OBJECT
+public:
+  explicit TF_ProducaoAutomatizada(db::Connection& conexao, QWidget* parent = nullptr);
+  ~TF_ProducaoAutomatizada() override;
+
+  void AtualizaBotaoInicio();
+  void ControlaProcesso(int estado);
+  void Monitoragem(const QString& FMsg);
+  void ExecutarDepoisThread();
+
+  // Handlers, also reached by F10, the timer and the worker.
+  void btnInicioClick();
+  void btnatualizarClick();
+  void Button2Click();
+
+  TThreadLeitura* threadLeitura() const { return ThreadLeitura; }  // the current worker, or null
+  bool erroThread() const { return vErroThread.load(); }
+  GradeProducaoModel& grade() const { return *grade_; }
+
+  // JanelaLeitura
+  ContextoLinha contexto() const override;
+  void limparLog() override;
+  void avisar(const QString& titulo, const QString& texto) override;
+  QObject* donoComponentes() override;
+  peripherals::ReceiveSlots& canais() override { return canais_; }
+  QString& controleValor() override { return vControleValor; }
+  bool reiniciaMarcado() const override { return reiniciaMarcado_.load(); }
+  void marcarErroThread(bool erro, bool reinicia) override;
+  void postarStatus(const QString& texto) override;
+  void postarMonitoragem(const QString& texto) override;
+  void postarAtualizar() override;
+  void postarFim(TThreadLeitura* worker) override;
+
+protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void construirLayout();
+  void conectarEventos();
+
+  void FormShow();
+  void FormClose();
+  bool FormKeyDown(int tecla);
+  void Q_EmpresaAfterScroll();
+  void DBLookupComboBox1Change(int indice);
+  void cbMonitorarClick(bool marcado);
+  void edtprogressoChange(const QString& texto);
+  void TimerThreadTimer();
+
+  void abrirLinhas();
+  void reabrirParametros();
+  bool criarWorker();
+  void fimDoWorker(TThreadLeitura* worker);
+  void encerrarWorkers();
+  void definirBordas(bool podeFechar);
+  void pintarPainel(const QColor& cor);
+  QString nomeEstacao() const;
+
+  db::Connection& conexao_;
+
+  // visible components
+  QWidget* pnTopo = nullptr;
+  QComboBox* DBLookupComboBox1 = nullptr;
+  QDateEdit* cxDateEdit1 = nullptr;
+  QLineEdit* edtestacao = nullptr;
+  QFrame* pnInicio = nullptr;
+  QPushButton* btnInicio = nullptr;
+  QLineEdit* edtprogresso = nullptr;
+  QToolButton* btnatualizar = nullptr;
+  QToolButton* btnTabelaErros = nullptr;
+  QTableView* cxGrid1 = nullptr;
+  QFrame* pnERROR_9999 = nullptr;
+  QFrame* pnERROR_0005 = nullptr;
+  QLabel* lblTituloAtalho = nullptr;
+  QLabel* Label4 = nullptr;
+  QCheckBox* cbMonitorar = nullptr;
+  QCheckBox* cbReiniciaThread = nullptr;
+  QFrame* pnlLog = nullptr;
+  QPlainTextEdit* mmMonitorar = nullptr;
+  QPushButton* Button1 = nullptr;
+  QSpinBox* SpinEdit1 = nullptr;
+  QPushButton* Button2 = nullptr;
+  GradeProducaoModel* grade_ = nullptr;
+
+  // non-visual components
+  std::unique_ptr<db::Query> Q_Empresa, MainTable, Q_Processo, Q_Parametros, Q_ParametrosProducao,
+      Q_ValidaTodasLinhasAplipack, Q_ValidaTodasLinhasTorfresma;
+  QTimer* TimerThread = nullptr;
+  QObject* componentes_ = nullptr;  // parent of the worker's port and socket objects
+
+  // fields shared with the worker
+  peripherals::ReceiveSlots canais_;
+  QString vControleValor;
+  std::atomic<bool> vErroThread{false};
+  std::atomic<bool> vReiniciaThread{false};
+  std::atomic<bool> reiniciaMarcado_{false};
+  int codControleConexao = 0;
+
+  // Every worker that may still call the window: the current one and any that was stopped or
+  // replaced and is finishing its last box. Each is freed by its own end handler.
+  std::vector<std::unique_ptr<TThreadLeitura>> workers_;
+  TThreadLeitura* ThreadLeitura = nullptr;
+  bool mostrada_ = false;
+  bool fechada_ = false;
+};
+
+}  // namespace pa::production::window
