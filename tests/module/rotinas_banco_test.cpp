@@ -47,6 +47,16 @@ TEST_F(RotinasBancoTest, LoginProprioDefineEmpresaPadraoESetEmpresaTroca) {
   EXPECT_EQ(naSessao(QStringLiteral("select current_setting('DateStyle')")).toString(), QStringLiteral("ISO, DMY"));
 }
 
+TEST_F(RotinasBancoTest, LoginProprioHabilitaOPapel) {
+  liberarDataModule();
+  ConfiguracaoModulo c;
+  c.login.conninfo = QString::fromStdString(db_->conninfo());
+  c.login.role = QStringLiteral("tovra_user");
+  criarDataModule(c);
+  EXPECT_EQ(naSessao(QStringLiteral("select current_user::text")).toString(), QStringLiteral("tovra_user"));
+  EXPECT_EQ(EmpresaAtual(), QVariant(qlonglong(1)));
+}
+
 TEST_F(RotinasBancoTest, EmpresaPadraoVemDaListaDeParametros) {
   dataModule().Database1.close();
   dataModule().Database1.setParams({QStringLiteral("DEFAULT COMPANY=12")});

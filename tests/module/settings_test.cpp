@@ -1,0 +1,36 @@
+#include "module/settings.h"
+
+#include <QTemporaryDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace pa::module {
+namespace {
+
+TEST(ConfiguracaoModulo, ArquivoDoAmbienteOuAusente) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString arquivo = dir.filePath(QStringLiteral("pa.ini"));
+  QFile f(arquivo);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[database]\nconninfo=\"host=db1 dbname=erp\"\nrole=tovra_user\npassword=s3gr3d0\n[diagnostico]\nhost=plc.local\n");
+  f.close();
+
+  qputenv("PRODUCAO_AUTOMATICA_INI", arquivo.toUtf8());
+  EXPECT_EQ(arquivoConfiguracao(), arquivo);
+  const ConfiguracaoModulo c = lerConfiguracao();
+  EXPECT_EQ(c.login.conninfo, QStringLiteral("host=db1 dbname=erp"));
+  EXPECT_EQ(c.login.role, QStringLiteral("tovra_user"));
+  EXPECT_EQ(c.login.password, QStringLiteral("s3gr3d0"));
+  EXPECT_EQ(c.hostDiagnostico, QStringLiteral("plc.local"));
+
+  qputenv("PRODUCAO_AUTOMATICA_INI", dir.filePath(QStringLiteral("nao_ha.ini")).toUtf8());
+  const ConfiguracaoModulo vazia = lerConfiguracao();
+  EXPECT_TRUE(vazia.login.conninfo.isEmpty());
+  EXPECT_TRUE(vazia.hostDiagnostico.isEmpty());
+  qunsetenv("PRODUCAO_AUTOMATICA_INI");
+  EXPECT_TRUE(arquivoConfiguracao().endsWith(QStringLiteral("/producaoautomatica.ini")));
+}
+
+}  // namespace
+}  // namespace pa::module
