@@ -1,5 +1,6 @@
 #include "host_options.h"
 #include "host_session.h"
+#include "operator_robot.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -7,7 +8,10 @@
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  const auto options = erp::host::parseOptions(QApplication::arguments());
+  QStringList arguments = QApplication::arguments();
+  const auto robot = erp::host::takeRobotOptions(arguments);
+  if (!robot) return 2;
+  const auto options = erp::host::parseOptions(arguments);
   if (!options) return 2;
   try {
     erp::host::HostSession host(*options);
@@ -17,6 +21,7 @@ int main(int argc, char* argv[]) {
     host.syncModule();
     std::printf("module loaded: language=%d\n", options->language);
     std::fflush(stdout);
+    if (robot->openWindow) erp::host::runRobot(host.library(), *robot);
     host.releaseModule();
     host.closeSession();
   } catch (const std::exception& e) {

@@ -301,6 +301,7 @@ void TF_ProducaoAutomatizada::fimDoWorker(TThreadLeitura* worker) {
   std::unique_ptr<TThreadLeitura> fim = std::move(*it);
   workers_.erase(it);
   fim.reset();  // joins its finished thread
+  if (workers_.empty()) emit semWorkers();
 }
 
 void TF_ProducaoAutomatizada::TimerThreadTimer() {

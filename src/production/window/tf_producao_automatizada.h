@@ -39,6 +39,8 @@ class GradeProducaoModel;
 // process boxes; the reading worker does, and reports back through JanelaLeitura.
 class TF_ProducaoAutomatizada : public QWidget, public JanelaLeitura {
   Q_OBJECT
+  // For robots that drive the window by its object names: is any worker still running?
+  Q_PROPERTY(bool temWorker READ temWorker NOTIFY semWorkers)
 public:
   explicit TF_ProducaoAutomatizada(db::Connection& conexao, QWidget* parent = nullptr);
   ~TF_ProducaoAutomatizada() override;
@@ -55,6 +57,7 @@ public:
 
   TThreadLeitura* threadLeitura() const { return ThreadLeitura; }  // the current worker, or null
   bool erroThread() const { return vErroThread.load(); }
+  bool temWorker() const { return !workers_.empty(); }
   GradeProducaoModel& grade() const { return *grade_; }
 
   // JanelaLeitura
@@ -70,6 +73,9 @@ public:
   void postarMonitoragem(const QString& texto) override;
   void postarAtualizar() override;
   void postarFim(TThreadLeitura* worker) override;
+
+signals:
+  void semWorkers();  // the last running worker has ended and was freed
 
 protected:
   void showEvent(QShowEvent* event) override;

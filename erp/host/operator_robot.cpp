@@ -1,0 +1,190 @@
+#include "operator_robot.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEventLoop>
+#include <QLibrary>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+
+namespace erp::host {
+namespace {
+
+const QString kJanela = QStringLiteral("F_ProducaoAutomatizada");
+constexpr int kEsperaFimWorkerMs = 60000;
+
+void erro(const QString& texto) { std::fprintf(stderr, "erp-host: %s\n", qPrintable(texto)); }
+
+[[noreturn]] void falha(const QString& texto) { throw std::runtime_error(texto.toStdString()); }
+
+template <typename W>
+W* componente(QWidget* janela, const char* nome) {
+  W* w = janela->findChild<W*>(QString::fromLatin1(nome));
+  if (!w) falha(QStringLiteral("the window has no %1").arg(QString::fromLatin1(nome)));
+  return w;
+}
+
+QWidget* acharJanela() {
+  QWidget* achada = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == kJanela && w->isVisible()) achada = w;  // the newest visible one
+  if (!achada) falha(QStringLiteral("the monitor window did not open"));
+  return achada;
+}
+
+void escolherLinha(QWidget* janela, qint64 id) {
+  auto* lista = componente<QComboBox>(janela, "DBLookupComboBox1");
+  for (int i = 0; i < lista->count(); ++i) {
+    if (lista->itemData(i).toLongLong() == id) {
+      lista->setCurrentIndex(i);
+      return;
+    }
+  }
+  falha(QStringLiteral("line %1 is not in the window's line list").arg(id));
+}
+
+void imprimirGrade(QWidget* janela) {
+  std::printf("%s\n", qPrintable(componente<QLineEdit>(janela, "edtprogresso")->text()));
+  const QAbstractItemModel* grade = componente<QTableView>(janela, "cxGrid1")->model();
+  for (int r = 0; r < grade->rowCount(); ++r) {
+    QStringList celulas;
+    for (int c = 0; c < grade->columnCount(); ++c) celulas << grade->index(r, c).data().toString();
+    std::printf("%s\n", qPrintable(celulas.join(QLatin1Char('\t'))));
+  }
+  std::fflush(stdout);
+}
+
+// Runs an action once the window has no running worker: at once when it has none, else on the
+// window's signal, or after a bounded wait when a worker does not end. The window lives in the
+// loaded module, so its signal is reached by name.
+class QuandoSemWorker : public QObject {
+  Q_OBJECT
+public:
+  QuandoSemWorker(QWidget* janela, std::function<void()> acao) : QObject(janela), acao_(std::move(acao)) {
+    if (!janela->property("temWorker").toBool()) {
+      QTimer::singleShot(0, this, &QuandoSemWorker::executar);
+      return;
+    }
+    connect(janela, SIGNAL(semWorkers()), this, SLOT(executar()));
+    QTimer::singleShot(kEsperaFimWorkerMs, this, &QuandoSemWorker::executar);
+  }
+
+public slots:
+  void executar() {
+    if (feito_) return;
+    feito_ = true;
+    try {
+      acao_();
+    } catch (const std::exception& e) {
+      erro(QString::fromUtf8(e.what()));
+    }
+    deleteLater();
+  }
+
+private:
+  std::function<void()> acao_;
+  bool feito_ = false;
+};
+
+}  // namespace
+
+std::optional<RobotOptions> takeRobotOptions(QStringList& arguments) {
+  RobotOptions o;
+  QStringList resto;
+  for (int i = 0; i < arguments.size(); ++i) {
+    QString nome = arguments[i];
+    std::optional<QString> valor;
+    if (const qsizetype igual = nome.indexOf(QLatin1Char('=')); nome.startsWith(QLatin1String("--")) && igual > 0) {
+      valor = nome.mid(igual + 1);
+      nome = nome.left(igual);
+    }
+    auto argumento = [&]() -> std::optional<QString> {
+      if (valor) return valor;
+      if (i + 1 < arguments.size()) return arguments[++i];
+      erro(nome + QStringLiteral(" needs a value"));
+      return std::nullopt;
+    };
+    if (nome == QLatin1String("--open-window")) {
+      o.openWindow = true;
+    } else if (nome == QLatin1String("--start")) {
+      o.start = true;
+    } else if (nome == QLatin1String("--print-grid")) {
+      o.printGrid = true;
+    } else if (nome == QLatin1String("--line")) {
+      const auto v = argumento();
+      bool ok = false;
+      const qint64 id = v ? v->toLongLong(&ok) : 0;
+      if (!ok) { if (v) erro(QStringLiteral("--line takes a line id")); return std::nullopt; }
+      o.line = id;
+    } else if (nome == QLatin1String("--date")) {
+      const auto v = argumento();
+      const QDate d = v ? QDate::fromString(*v, Qt::ISODate) : QDate();
+      if (!d.isValid()) { if (v) erro(QStringLiteral("--date takes YYYY-MM-DD")); return std::nullopt; }
+      o.date = d;
+    } else if (nome == QLatin1String("--run-for")) {
+      const auto v = argumento();
+      bool ok = false;
+      const double s = v ? v->toDouble(&ok) : 0;
+      if (!ok || s < 0) { if (v) erro(QStringLiteral("--run-for takes seconds")); return std::nullopt; }
+      o.runForSeconds = s;
+    } else if (nome == QLatin1String("--screenshot")) {
+      const auto v = argumento();
+      if (!v) return std::nullopt;
+      o.screenshot = *v;
+    } else {
+      resto << arguments[i];
+    }
+  }
+  arguments = resto;
+  return o;
+}
+
+void runRobot(QLibrary& module, const RobotOptions& options) {
+  using ExF = void (*)(void*, bool);
+  auto exF = reinterpret_cast<ExF>(module.resolve("Ex_F_ProducaoAutomatizada"));
+  if (!exF) falha(QStringLiteral("the module has no Ex_F_ProducaoAutomatizada"));
+  exF(nullptr, false);
+
+  QPointer<QWidget> janela = acharJanela();
+  QEventLoop ate;
+  QObject::connect(janela.data(), &QObject::destroyed, &ate, &QEventLoop::quit);
+
+  if (options.line) escolherLinha(janela, *options.line);
+  if (options.date) componente<QDateEdit>(janela, "cxDateEdit1")->setDate(*options.date);
+  auto* botao = componente<QPushButton>(janela, "btnInicio");
+  // Pressed once the window is up, as an operator would; a disabled button stays unpressed.
+  if (options.start) QTimer::singleShot(0, botao, [botao] { botao->click(); });
+
+  if (options.runForSeconds) {
+    const int ms = static_cast<int>(*options.runForSeconds * 1000.0);
+    QTimer::singleShot(ms, janela.data(), [janela, botao, options] {
+      if (botao->text() == QLatin1String("Parar")) botao->click();
+      new QuandoSemWorker(janela, [janela, options] {
+        if (!janela) return;
+        try {
+          if (options.printGrid) imprimirGrade(janela);
+          if (!options.screenshot.isEmpty() && !janela->grab().save(options.screenshot, "PNG"))
+            erro(QStringLiteral("could not write ") + options.screenshot);
+        } catch (...) {
+          janela->close();
+          throw;
+        }
+        janela->close();
+      });
+    });
+  }
+  if (janela) ate.exec();
+}
+
+}  // namespace erp::host
+
+#include "operator_robot.moc"
