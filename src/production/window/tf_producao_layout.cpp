@@ -116,6 +116,8 @@ void TF_ProducaoAutomatizada::construirLayout() {
   cxGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   cxGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   cxGrid1->verticalHeader()->hide();
+  cxGrid1->verticalHeader()->setDefaultSectionSize(cxGrid1->fontMetrics().height() + 6);
+  cxGrid1->setWordWrap(false);
   cxGrid1->horizontalHeader()->setStretchLastSection(true);
   cxGrid1->horizontalHeader()->setSectionsMovable(false);
   cxGrid1->setSortingEnabled(false);
