@@ -32,3 +32,9 @@ UPDATE tovra_pcp.pre_etiqueta
    SET amostra = 'S', amostra_automatica = 1, data_separacao_amostra = current_date,
        user_separacao_amostra = 'erp_operador', data_coleta_amostra = NULL
  WHERE id_pre_etiqueta = 1000300100;
+
+-- Labels printed for the old line before it was switched off: read today, their line is refused.
+INSERT INTO tovra_pcp.pre_etiqueta
+  (id_pre_etiqueta, id_alfa, sequencial_produto, id_linha_producao, amostra, amostra_automatica, peso_liquido, data_impressao)
+VALUES (1000500001, 'L500001', 102, 5, 'N', 0, 20.0, current_date - 30),
+       (1000500002, 'L500002', 102, 5, 'N', 0, 20.0, current_date - 30);
