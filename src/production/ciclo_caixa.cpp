@@ -49,8 +49,7 @@ void TThreadLeitura::cicloCaixa() {
     }
     if (vERRO.isEmpty()) {
       FPecas = leitura::pecas(FRetorno);
-      if (vEsteira == QLatin1String("Asuan") && (FPecas.isEmpty() || FPecas == QLatin1String("00")))
-        vERRO = erros::ERROR_0010;
+      if (leitura::faltaQuantidadePecas(vEsteira, FPecas)) vERRO = erros::ERROR_0010;
     }
     if (vERRO.isEmpty()) {
       // The box passed its reading checks. Order resolution, weight and lot rules, registration

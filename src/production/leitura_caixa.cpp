@@ -29,6 +29,10 @@ QString normalizaCodigoProduto(const QString& campo) {
   return QString::number(*numero);
 }
 
+bool faltaQuantidadePecas(const QString& esteira, const QString& pecas) {
+  return esteira == QLatin1String("Asuan") && (pecas.isEmpty() || pecas == QLatin1String("00"));
+}
+
 std::optional<double> pesoEmKg(const QString& gramas) {
   const auto valor = textoParaNumeroOpcional(gramas);
   if (!valor) return std::nullopt;

@@ -21,6 +21,9 @@ QString peso(const QString& r);
 // whole number is a conversion error (std::invalid_argument): the reading is garbled.
 QString normalizaCodigoProduto(const QString& campo);
 
+// Only the PLC conveyor counts the pieces: there a missing count ("" or "00") rejects the box.
+bool faltaQuantidadePecas(const QString& esteira, const QString& pecas);
+
 // Grams text in the module's number format -> kilograms; nothing when it is not a number.
 std::optional<double> pesoEmKg(const QString& gramas);
 

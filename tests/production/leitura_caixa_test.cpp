@@ -46,3 +46,11 @@ TEST(LeituraCaixa, PreEtiquetaDoRegistro) {
   };
   for (const Caso& c : casos) EXPECT_EQ(preEtiquetaParaRegistro(QString::fromLatin1(c.leitura)), c.esperado) << c.leitura;
 }
+
+TEST(LeituraCaixa, SoAEsteiraAsuanExigeQuantidadeDePecas) {
+  EXPECT_TRUE(faltaQuantidadePecas(QStringLiteral("Asuan"), QStringLiteral("00")));
+  EXPECT_TRUE(faltaQuantidadePecas(QStringLiteral("Asuan"), QString()));
+  EXPECT_FALSE(faltaQuantidadePecas(QStringLiteral("Asuan"), QStringLiteral("05")));
+  EXPECT_FALSE(faltaQuantidadePecas(QStringLiteral("Torfresma"), QStringLiteral("00")));
+  EXPECT_FALSE(faltaQuantidadePecas(QStringLiteral("Aplipack"), QString()));
+}
