@@ -49,7 +49,9 @@ TEST_F(ErpDemoPlant, Shape) {
        " WHERE id_pre_etiqueta NOT BETWEEN 1000000000 AND 9999999999 OR length(id_alfa) <> 7",
        "0"},
       {"pre-labels per active line (fewest)",
-       "SELECT min(n) FROM (SELECT count(*) n FROM tovra_pcp.pre_etiqueta GROUP BY id_linha_producao) c",
+       "SELECT min(n) FROM (SELECT count(*) n FROM tovra_pcp.pre_etiqueta pe"
+       " JOIN tovra_pcp.linha_producao l ON l.id_linha_producao = pe.id_linha_producao AND l.ativa = 1"
+       " GROUP BY pe.id_linha_producao) c",
        "100"},
       {"samples not yet collected", 
        "SELECT count(*) FROM tovra_pcp.pre_etiqueta WHERE amostra = 'S' AND data_coleta_amostra IS NULL", "1"},
