@@ -3,6 +3,7 @@
 
 #include "common/console.h"
 #include "common/sim_messages.h"
+#include "common/sim_options.h"
 #include "torfresma_sim/torfresma_sim.h"
 
 #include <QCommandLineParser>
@@ -10,21 +11,6 @@
 #include <QTimer>
 
 using namespace pa::equipment;
-
-namespace {
-
-bool toInt(const QCommandLineParser& p, const QString& name, int min, int& out) {
-  bool ok = false;
-  const int v = p.value(name).toInt(&ok);
-  if (!ok || v < min) {
-    printError(QStringLiteral("invalid --%1: %2").arg(name, p.value(name)));
-    return false;
-  }
-  out = v;
-  return true;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -58,25 +44,19 @@ int main(int argc, char** argv) {
     printError(QStringLiteral("--port is required"));
     return 1;
   }
-  if (!toInt(p, QStringLiteral("port"), 1, port) || port > 65535) return 1;
+  if (!optionInt(p, QStringLiteral("port"), 1, port) || port > 65535) return 1;
   o.port = static_cast<quint16>(port);
-  if (!toInt(p, QStringLiteral("connect-timeout"), 0, o.connectTimeoutS)) return 1;
-  if (!toInt(p, QStringLiteral("answer-timeout"), 0, o.answerTimeoutMs)) return 1;
-  if (!toInt(p, QStringLiteral("interval"), 0, o.intervalMs)) return 1;
+  if (!optionInt(p, QStringLiteral("connect-timeout"), 0, o.connectTimeoutS)) return 1;
+  if (!optionInt(p, QStringLiteral("answer-timeout"), 0, o.answerTimeoutMs)) return 1;
+  if (!optionInt(p, QStringLiteral("interval"), 0, o.intervalMs)) return 1;
   o.hex = p.isSet(QStringLiteral("hex"));
-  o.passes = p.isSet(QStringLiteral("repeat")) ? 2 : 1;
-  if (p.isSet(QStringLiteral("passes")) && !toInt(p, QStringLiteral("passes"), 0, o.passes)) return 1;
+  if (!optionPasses(p, o.passes)) return 1;
 
   QStringList messages;
-  if (p.isSet(QStringLiteral("file"))) {
-    QString error;
-    if (!loadMessageFile(p.value(QStringLiteral("file")), messages, &error)) {
-      printError(QStringLiteral("cannot read %1: %2").arg(p.value(QStringLiteral("file")), error));
-      return 1;
-    }
-  } else if (p.isSet(QStringLiteral("generate"))) {
+  if (!messagesFromFile(p, messages)) return 1;
+  if (messages.isEmpty() && p.isSet(QStringLiteral("generate"))) {
     int n = 0, pieces = 0;
-    if (!toInt(p, QStringLiteral("generate"), 1, n) || !toInt(p, QStringLiteral("pieces"), 0, pieces)) return 1;
+    if (!optionInt(p, QStringLiteral("generate"), 1, n) || !optionInt(p, QStringLiteral("pieces"), 0, pieces)) return 1;
     const QStringList products = splitList(p.value(QStringLiteral("products")));
     const QStringList prelabels = splitList(p.value(QStringLiteral("prelabels")));
     if (products.isEmpty()) {
@@ -88,10 +68,7 @@ int main(int argc, char** argv) {
       messages << torfresmaReading(products.at(i % products.size()), preLabel, pieces, p.value(QStringLiteral("grams")));
     }
   }
-  if (messages.isEmpty()) {
-    printError(QStringLiteral("no messages: give --file or --generate"));
-    return 1;
-  }
+  if (!haveMessages(messages)) return 1;
 
   TorfresmaSim sim(o, messages);
   QObject::connect(&sim, &TorfresmaSim::finished, &app, [](int code) { QCoreApplication::exit(code); });
