@@ -15,6 +15,7 @@ Query::~Query() { connection_->unregisterQuery(this); }
 void Query::setSql(const QString& sql) {
   close();
   sql_ = sql;
+  params_.clear();
 }
 
 void Query::setSql(std::initializer_list<QString> lines) {

@@ -26,15 +26,14 @@ public:
 
   Connection& connection() const { return *connection_; }
 
-  // Replaces the text (closing the query). Parameter values are kept: a reopened template keeps
-  // what its caller set until the caller sets them again.
+  // Replaces the text, closing the query and dropping every parameter value: a new statement never
+  // runs with a value left over from the previous one (a missing value is an error instead).
   void setSql(const QString& sql);
   void setSql(std::initializer_list<QString> lines);  // joined by line breaks
   const QString& sql() const { return sql_; }
 
   void setParam(const QString& name, const QVariant& value);  // name without ':', any case
   QVariant param(const QString& name) const;
-  void clearParams() { params_.clear(); }
 
   void open();             // runs the statement and stands on the first row
   void close();
