@@ -16,9 +16,9 @@ void decompor(double dias, qint64& dia, qint64& ms) {
   double fracao = std::fabs(dias - inteiro);
   dia = static_cast<qint64>(inteiro);
   ms = std::llround(fracao * static_cast<double>(kMsPorDia));
-  if (ms >= kMsPorDia) {  // rounding reached the next midnight
-    ms = 0;
-    dia += dias < 0 ? -1 : 1;
+  if (ms >= kMsPorDia) {  // rounding reached the next midnight, which is the following day on
+    ms = 0;               // either side of the epoch because the time always counts forward
+    ++dia;
   }
 }
 

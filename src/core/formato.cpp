@@ -96,21 +96,27 @@ QString formatarNumero(const QString& picture, double valor) {
 }
 
 QString formatarDataHora(const QString& picture, DataHora valor) {
-  // Translate the ERP's tokens (nn for minutes) to Qt's (mm for minutes, MM for months).
+  // Translate the ERP's tokens (nn for minutes) to Qt's (mm for minutes, MM for months). As in the
+  // ERP's clients, "mm" right after an hour token ("hh:mm") means minutes, not the month.
   QString qt;
+  bool aposHora = false;
   for (int i = 0; i < picture.size();) {
     auto tem = [&](const char* tok) { return picture.mid(i, static_cast<int>(qstrlen(tok))).compare(QLatin1String(tok), Qt::CaseInsensitive) == 0; };
-    if (tem("yyyy")) { qt += QStringLiteral("yyyy"); i += 4; }
-    else if (tem("zzz")) { qt += QStringLiteral("zzz"); i += 3; }
-    else if (tem("dd")) { qt += QStringLiteral("dd"); i += 2; }
-    else if (tem("mm")) { qt += QStringLiteral("MM"); i += 2; }
-    else if (tem("hh")) { qt += QStringLiteral("HH"); i += 2; }
-    else if (tem("nn")) { qt += QStringLiteral("mm"); i += 2; }
-    else if (tem("ss")) { qt += QStringLiteral("ss"); i += 2; }
+    if (tem("yyyy")) { qt += QStringLiteral("yyyy"); i += 4; aposHora = false; }
+    else if (tem("zzz")) { qt += QStringLiteral("zzz"); i += 3; aposHora = false; }
+    else if (tem("dd")) { qt += QStringLiteral("dd"); i += 2; aposHora = false; }
+    else if (tem("mm")) { qt += aposHora ? QStringLiteral("mm") : QStringLiteral("MM"); i += 2; aposHora = false; }
+    else if (tem("hh")) { qt += QStringLiteral("HH"); i += 2; aposHora = true; }
+    else if (tem("nn")) { qt += QStringLiteral("mm"); i += 2; aposHora = false; }
+    else if (tem("ss")) { qt += QStringLiteral("ss"); i += 2; aposHora = false; }
     else {
       const QChar c = picture[i];
-      if (c.isLetter()) qt += QLatin1Char('\'') + QString(c) + QLatin1Char('\'');
-      else qt += c;
+      if (c.isLetter()) {
+        qt += QLatin1Char('\'') + QString(c) + QLatin1Char('\'');
+        aposHora = false;
+      } else {
+        qt += c;
+      }
       ++i;
     }
   }

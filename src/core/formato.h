@@ -34,7 +34,8 @@ QString formatarNumero(const QString& picture, double valor);
 // "dd/mm/yyyy", or "dd/mm/yyyy hh:nn:ss" when the value has a time of day.
 QString dataHoraParaTexto(DataHora valor);
 QString dataParaTexto(DataHora valor);
-// Date-time with an explicit picture in the ERP's tokens: dd mm yyyy hh nn ss zzz.
+// Date-time with an explicit picture in the ERP's tokens: dd mm yyyy hh nn ss zzz; "mm" right
+// after "hh" is minutes ("dd/mm/yyyy hh:mm:ss:zzz").
 QString formatarDataHora(const QString& picture, DataHora valor);
 
 }  // namespace pa
