@@ -46,13 +46,15 @@ void Connection::open() {
     throw DatabaseError(msg);
   }
   std::vector<QByteArray> keys, values;
+  // The password setting, when there is one, replaces any password of the connection string.
+  const bool senhaPropria = !login_.password.isEmpty();
   for (PQconninfoOption* o = opts.get(); o->keyword; ++o) {
-    if (o->val && *o->val && qstrcmp(o->keyword, "password") != 0) {
+    if (o->val && *o->val && !(senhaPropria && qstrcmp(o->keyword, "password") == 0)) {
       keys.emplace_back(o->keyword);
       values.emplace_back(o->val);
     }
   }
-  if (!login_.password.isEmpty()) {
+  if (senhaPropria) {
     keys.emplace_back("password");
     values.emplace_back(login_.password.toUtf8());
   }
@@ -74,7 +76,17 @@ void Connection::open() {
   }
   conn_ = c;
   owned_ = true;
-  if (afterConnect_) afterConnect_(*this);
+  if (!afterConnect_) return;
+  try {
+    afterConnect_(*this);
+  } catch (...) {
+    // A session without its role and company would run the module's statements with the wrong
+    // rights and on the wrong company: drop it, so that the next statement logs in afresh.
+    PQfinish(conn_);
+    conn_ = nullptr;
+    owned_ = false;
+    throw;
+  }
 }
 
 void Connection::enableRole() {

@@ -57,6 +57,19 @@ TEST_F(RotinasBancoTest, LoginProprioHabilitaOPapel) {
   EXPECT_EQ(EmpresaAtual(), QVariant(qlonglong(1)));
 }
 
+// A login whose after-connect actions fail is not kept: no statement may run without the role.
+TEST_F(RotinasBancoTest, LoginProprioSemOPapelNaoFicaAberto) {
+  liberarDataModule();
+  ConfiguracaoModulo c;
+  c.login.conninfo = QString::fromStdString(db_->conninfo());
+  c.login.role = QStringLiteral("papel_que_nao_existe");
+  criarDataModule(c);
+  for (int tentativa = 0; tentativa < 2; ++tentativa) {
+    EXPECT_THROW(EmpresaAtual(), db::DatabaseError) << tentativa;
+    EXPECT_FALSE(dataModule().Database1.isOpen()) << tentativa;
+  }
+}
+
 TEST_F(RotinasBancoTest, EmpresaPadraoVemDaListaDeParametros) {
   dataModule().Database1.close();
   dataModule().Database1.setParams({QStringLiteral("DEFAULT COMPANY=12")});
