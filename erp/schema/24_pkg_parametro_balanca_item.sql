@@ -3,7 +3,8 @@
 -- How callers invoke it:
 --   begin tovra_pcp.pkg_parametro_balanca_item.setar_porta_serial_balanca(:p_id_parametro_balanca_item, :p_porta); end;
 --     ->  CALL pkg_parametro_balanca_item.setar_porta_serial_balanca($1, $2)
--- From then on the scale item's porta is that name.
+-- From then on the scale item's porta is that name, exactly as given: device names such as
+-- /dev/ttyUSB0 are case-sensitive.
 
 CREATE PROCEDURE pkg_parametro_balanca_item.setar_porta_serial_balanca(
   p_id_parametro_balanca_item  numeric,
@@ -11,6 +12,6 @@ CREATE PROCEDURE pkg_parametro_balanca_item.setar_porta_serial_balanca(
 LANGUAGE sql
 AS $$
   UPDATE tovra_pcp.parametro_balanca_item
-     SET porta = upper(trim(p_porta))
+     SET porta = p_porta
    WHERE id_parametro_balanca_item = p_id_parametro_balanca_item;
 $$;
