@@ -4,6 +4,7 @@
 #include "db/query.h"
 #include "db/value_codec.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <libpq-fe.h>
 
@@ -93,7 +94,12 @@ void Connection::enableRole() {
   if (login_.role.trimmed().isEmpty()) return;
   std::lock_guard lock(statementLock_);
   ensureOpen();
-  const QByteArray nome = login_.role.trimmed().toUtf8();
+  // A plain name is folded to lower case as the server folds an unquoted identifier, so the ERP's
+  // TOVRA_USER names the role tovra_user; any other name is taken exactly as written.
+  QString papel = login_.role.trimmed();
+  static const QRegularExpression simples(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+  if (simples.match(papel).hasMatch()) papel = papel.toLower();
+  const QByteArray nome = papel.toUtf8();
   std::unique_ptr<char, decltype(&PQfreemem)> ident(PQescapeIdentifier(conn_, nome.constData(), static_cast<size_t>(nome.size())), &PQfreemem);
   if (!ident) throw DatabaseError(QString::fromUtf8(PQerrorMessage(conn_)).trimmed());
   execute(QStringLiteral("SET ROLE ") + QString::fromUtf8(ident.get()), {});

@@ -51,7 +51,7 @@ TEST_F(RotinasBancoTest, LoginProprioHabilitaOPapel) {
   liberarDataModule();
   ConfiguracaoModulo c;
   c.login.conninfo = QString::fromStdString(db_->conninfo());
-  c.login.role = QStringLiteral("tovra_user");
+  c.login.role = QStringLiteral("TOVRA_USER");  // a plain name, folded as the server folds it
   criarDataModule(c);
   EXPECT_EQ(naSessao(QStringLiteral("select current_user::text")).toString(), QStringLiteral("tovra_user"));
   EXPECT_EQ(EmpresaAtual(), QVariant(qlonglong(1)));
