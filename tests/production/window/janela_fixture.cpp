@@ -46,7 +46,9 @@ void JanelaFixture::SetUp() {
       " (3, 10, null, null, localtimestamp, 'ERROR_0004: Código não gerado no encaixotamento (Caixa não existe)'),"
       " (4, 20, null, null, localtimestamp, 'ERROR_9994: Erro ao buscar nomes da tag''s na tabela de parâmetros'),"
       " (5, 20, 1000000003, null, localtimestamp, 'falha de comunicação qualquer'),"
-      " (6, 20, null, null, localtimestamp - interval '2 days', 'ERROR_0001: de outro dia');")
+      " (6, 20, null, null, localtimestamp - interval '2 days', 'ERROR_0001: de outro dia');"
+      // The rows above took their ids by hand: the worker's next ids come after them.
+      "select setval('tovra_pcp.sq_producao_automatica', 100);")
                  .arg(portaLivre())
                  .toStdString());
 
