@@ -273,6 +273,8 @@ void TF_ProducaoAutomatizada::ControlaProcesso(int estado) {
         ThreadLeitura->Terminate();
       }
       Monitoragem(QStringLiteral("Finalizando Processo"));
+      // A worker whose start failed half-way never runs, so it never reports its end: it goes now.
+      if (!ThreadLeitura->Started()) soltarWorker(ThreadLeitura);
     }
     DBLookupComboBox1->setEnabled(true);
     cxDateEdit1->setEnabled(true);
@@ -289,14 +291,17 @@ void TF_ProducaoAutomatizada::ExecutarDepoisThread() {
 }
 
 void TF_ProducaoAutomatizada::fimDoWorker(TThreadLeitura* worker) {
-  auto acha = [this, worker] {
-    return std::find_if(workers_.begin(), workers_.end(), [worker](const auto& w) { return w.get() == worker; });
-  };
-  if (acha() == workers_.end()) return;  // already freed by the window's close
+  const bool conhecido = std::any_of(workers_.begin(), workers_.end(), [worker](const auto& w) { return w.get() == worker; });
+  if (!conhecido) return;  // already freed by the window's close
   // A worker that was replaced before it ended leaves the window to its successor.
   if (worker == ThreadLeitura && !fechada_) protegido(this, [this] { ExecutarDepoisThread(); });
+  soltarWorker(worker);
+}
+
+void TF_ProducaoAutomatizada::soltarWorker(TThreadLeitura* worker) {
   if (ThreadLeitura == worker) ThreadLeitura = nullptr;
-  auto it = acha();
+  // Looked up again: the end handler may have added a successor.
+  auto it = std::find_if(workers_.begin(), workers_.end(), [worker](const auto& w) { return w.get() == worker; });
   if (it == workers_.end()) return;
   std::unique_ptr<TThreadLeitura> fim = std::move(*it);
   workers_.erase(it);

@@ -99,6 +99,7 @@ private:
   void reabrirParametros();
   bool criarWorker();
   void fimDoWorker(TThreadLeitura* worker);
+  void soltarWorker(TThreadLeitura* worker);
   void encerrarWorkers();
   void definirBordas(bool podeFechar);
   void pintarPainel(const QColor& cor);
