@@ -52,11 +52,9 @@ const QStringList& catalogoErros() {
 }
 
 int codigoDaMensagem(const QString& mensagem) {
-  const QString codigo = mensagem.trimmed().mid(6, 4);
-  if (codigo.size() != 4) return 0;
-  for (QChar c : codigo)
-    if (!c.isDigit()) return 0;
-  return codigo.toInt();
+  // Whatever stands at positions 7 to 10, as a whole number; a shorter message gives what it has.
+  const auto codigo = textoParaInteiro(mensagem.trimmed().mid(6, 4));
+  return codigo ? static_cast<int>(*codigo) : 0;
 }
 
 QString mensagemDoCodigo(int codigo) {

@@ -26,6 +26,8 @@ TEST(ErrosProducao, CodigoNasPosicoes7a10DaMensagemAparada) {
   EXPECT_EQ(codigoDaMensagem(QStringLiteral("Gerado Lote Entrada")), 0);
   EXPECT_EQ(codigoDaMensagem(QStringLiteral("duplicate key value violates")), 0);
   EXPECT_EQ(codigoDaMensagem(QString()), 0);
+  EXPECT_EQ(codigoDaMensagem(QStringLiteral("ERROR_12")), 12);  // short: what stands there counts
+  EXPECT_EQ(codigoDaMensagem(QStringLiteral("ERROR_12: x")), 0);
 }
 
 TEST(ErrosProducao, Mensagem0022ComPesoFormatado) {
