@@ -145,6 +145,9 @@ std::optional<RobotOptions> takeRobotOptions(QStringList& arguments) {
     }
   }
   arguments = resto;
+  // Any operator action needs the window: asking for one opens it.
+  if (o.start || o.printGrid || o.line || o.date || o.runForSeconds || !o.screenshot.isEmpty())
+    o.openWindow = true;
   return o;
 }
 
