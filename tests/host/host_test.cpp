@@ -2,7 +2,12 @@
 #include "support/test_database.h"
 
 #include <QCoreApplication>
+#include <QDate>
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTemporaryDir>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
@@ -83,3 +88,72 @@ TEST_F(HostTest, OpcoesInvalidas) {
 }
 
 }  // namespace
+
+// The main job end to end: the operator starts a Torfresma line in the window and the controller
+// gets one byte-exact answer per rejected box, while the database gets one row per outcome.
+TEST_F(HostTest, LinhaTorfresmaRespondeAoControladorEGravaUmaLinhaPorResultado) {
+  QTcpServer livre;
+  ASSERT_TRUE(livre.listen(QHostAddress::LocalHost, 0));
+  const quint16 porta = livre.serverPort();
+  livre.close();
+  db_.exec(QStringLiteral(
+      "insert into tovra_fis.empresa(codigo_empresa, razao_social) values (1, 'FRIGORIFICO TESTE');"
+      "insert into tovra.empresa_usuario(codigo_empresa) values (1);"
+      "insert into tovra_pcp.linha_producao(id_linha_producao, codigo_empresa, descricao, ativa,"
+      "  utiliza_esteira_automatizada, fornecedor_esteira_automat, imprime_etiqueta_erro, port_automatizacao)"
+      " values (10, 1, 'DESOSSA', 1, 1, 'Torfresma', 0, %1);"
+      "insert into tovra_pcp.usuario_linha_producao(usuario, id_linha_producao) values ('erp_operador', 10);"
+      "insert into tovra_pcp.pre_etiqueta(id_pre_etiqueta, id_linha_producao, amostra) values (1000000005, 10, 'N');"
+      "insert into tovra_pcp.producao_automatica(id_producao_automatica, id_pre_etiqueta, id_lote_entrada)"
+      " values (-1, 1000000005, 77);")
+               .arg(porta)
+               .toStdString());
+
+  QTemporaryDir pasta;
+  QFile leituras(pasta.filePath(QStringLiteral("leituras.txt")));
+  ASSERT_TRUE(leituras.open(QIODevice::WriteOnly));
+  leituras.write("0000012341099999999R1005%12345g\nERRO2\n0000012341000000005R1005%12345g\n");
+  leituras.close();
+
+  QProcess host;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("ClientName"), QStringLiteral("ESTACAO-TESTE"));
+  host.setProcessEnvironment(env);
+  host.start(QStringLiteral(PA_ERP_HOST),
+             {QStringLiteral("--conninfo"), QString::fromStdString(db_.conninfo()), QStringLiteral("--line"), QStringLiteral("10"),
+              QStringLiteral("--date"), QDate::currentDate().toString(Qt::ISODate), QStringLiteral("--start"),
+              QStringLiteral("--run-for"), QStringLiteral("12"), QStringLiteral("--print-grid")});
+  QProcess controlador;
+  controlador.start(QStringLiteral(PA_TORFRESMA_SIM),
+                    {QStringLiteral("--port"), QString::number(porta), QStringLiteral("--file"), leituras.fileName(),
+                     QStringLiteral("--connect-timeout"), QStringLiteral("30"), QStringLiteral("--interval"), QStringLiteral("50")});
+  ASSERT_TRUE(controlador.waitForFinished(60000));
+  ASSERT_TRUE(host.waitForFinished(60000));
+  const QString conversa = QString::fromUtf8(controlador.readAllStandardOutput());
+  const QString tela = QString::fromUtf8(host.readAllStandardOutput());
+  ASSERT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+
+  const QStringList respostas = conversa.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^ANSWER ")));
+  EXPECT_EQ(respostas, (QStringList{
+                           QStringLiteral("ANSWER 400: ERROR_0004: Código não gerado no encaixotamento (Caixa não existe)"),
+                           QStringLiteral("ANSWER 400: ERROR_0025: Falha na leitura (ERRO2) Torfresma"),
+                           QStringLiteral("ANSWER 400: ERROR_0005: Código com etiqueta de caixa gerada (Caixa já utilizada)"),
+                       }))
+      << conversa.toStdString();
+
+  // After the host's own line: the window's status line after "Parar", then the day's rows,
+  // newest first; and the same three outcomes in the database.
+  const QStringList linhas = tela.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_EQ(linhas.size(), 5) << tela.toStdString();
+  EXPECT_EQ(linhas[1].toStdString(), "Parado");
+  EXPECT_TRUE(linhas[2].endsWith(QStringLiteral("ERROR_0005: Código com etiqueta de caixa gerada (Caixa já utilizada)")));
+  EXPECT_TRUE(linhas[4].endsWith(QStringLiteral("ERROR_0004: Código não gerado no encaixotamento (Caixa não existe)")));
+
+  std::unique_ptr<PGconn, PgFinish> c(PQconnectdb(db_.adminConninfo().c_str()));
+  std::unique_ptr<PGresult, PgClear> r(PQexec(
+      c.get(), "select string_agg(substr(mensagem_erro, 1, 10), ',' order by id_producao_automatica)"
+               "  from tovra_pcp.producao_automatica where id_producao_automatica > 0 and id_linha_producao = 10"));
+  ASSERT_EQ(PQresultStatus(r.get()), PGRES_TUPLES_OK);
+  EXPECT_STREQ(PQgetvalue(r.get(), 0, 0), "ERROR_0004,ERROR_0025,ERROR_0005");
+}
