@@ -103,7 +103,9 @@ TEST_F(HostTest, LinhaTorfresmaRespondeAoControladorEGravaUmaLinhaPorResultado) 
       "  utiliza_esteira_automatizada, fornecedor_esteira_automat, imprime_etiqueta_erro, port_automatizacao)"
       " values (10, 1, 'DESOSSA', 1, 1, 'Torfresma', 0, %1);"
       "insert into tovra_pcp.usuario_linha_producao(usuario, id_linha_producao) values ('erp_operador', 10);"
-      "insert into tovra_pcp.pre_etiqueta(id_pre_etiqueta, id_linha_producao, amostra) values (1000000005, 10, 'N');"
+      "insert into tovra_ven.produto(sequencial_produto, codigo_produto, descricao) values (7, 1234, 'PICANHA');"
+      "insert into tovra_pcp.pre_etiqueta(id_pre_etiqueta, sequencial_produto, id_linha_producao, amostra)"
+      " values (1000000005, 7, 10, 'N');"
       "insert into tovra_pcp.producao_automatica(id_producao_automatica, id_pre_etiqueta, id_lote_entrada)"
       " values (-1, 1000000005, 77);")
                .arg(porta)
@@ -142,18 +144,19 @@ TEST_F(HostTest, LinhaTorfresmaRespondeAoControladorEGravaUmaLinhaPorResultado) 
                        }))
       << conversa.toStdString();
 
-  // After the host's own line: the window's status line after "Parar", then the day's rows,
-  // newest first; and the same three outcomes in the database.
-  const QStringList linhas = tela.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  ASSERT_EQ(linhas.size(), 5) << tela.toStdString();
-  EXPECT_EQ(linhas[1].toStdString(), "Parado");
-  EXPECT_TRUE(linhas[2].endsWith(QStringLiteral("ERROR_0005: Código com etiqueta de caixa gerada (Caixa já utilizada)")));
-  EXPECT_TRUE(linhas[4].endsWith(QStringLiteral("ERROR_0004: Código não gerado no encaixotamento (Caixa não existe)")));
-
   std::unique_ptr<PGconn, PgFinish> c(PQconnectdb(db_.adminConninfo().c_str()));
   std::unique_ptr<PGresult, PgClear> r(PQexec(
       c.get(), "select string_agg(substr(mensagem_erro, 1, 10), ',' order by id_producao_automatica)"
                "  from tovra_pcp.producao_automatica where id_producao_automatica > 0 and id_linha_producao = 10"));
   ASSERT_EQ(PQresultStatus(r.get()), PGRES_TUPLES_OK);
   EXPECT_STREQ(PQgetvalue(r.get(), 0, 0), "ERROR_0004,ERROR_0025,ERROR_0005");
+
+  // After the host's own line: the window's status line after "Parar", then the day's rows,
+  // newest first.
+  const QStringList linhas = tela.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_EQ(linhas.size(), 5) << tela.toStdString();
+  EXPECT_EQ(linhas[1].toStdString(), "Parado");
+  EXPECT_TRUE(linhas[2].endsWith(QStringLiteral("ERROR_0005: Código com etiqueta de caixa gerada (Caixa já utilizada)")));
+  EXPECT_TRUE(linhas[4].endsWith(QStringLiteral("ERROR_0004: Código não gerado no encaixotamento (Caixa não existe)")));
+
 }
