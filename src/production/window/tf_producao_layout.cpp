@@ -179,6 +179,8 @@ void TF_ProducaoAutomatizada::construirLayout() {
   log->setContentsMargins(0, 0, 0, 0);
   mmMonitorar = nomeado(new QPlainTextEdit(pnlLog), "mmMonitorar");
   mmMonitorar->setReadOnly(true);
+  // The trace runs all day while "Monitorar" is on: keep the recent part, not the whole shift.
+  mmMonitorar->setMaximumBlockCount(20000);
   mmMonitorar->setVisible(false);
   log->addWidget(mmMonitorar);
   pnlLog->setVisible(false);
