@@ -18,25 +18,34 @@ QString TThreadLeitura::GetValue() {
   return {};
 }
 
-QString TThreadLeitura::GetValueTorfresma() {
+QString TThreadLeitura::esperarMensagemNova(peripherals::Slot slot, const std::function<void(QString&)>& aoOlhar) {
   QString& controle = janela_.controleValor();
   QString mensagem;
   janela_.canais().waitFor(
-      Slot::ServerAutomatizacao, [this] { return Terminated(); },
-      [&](QString& slot) {
-        const QString texto = slot.trimmed();
-        if (const int codigo = peripherals::codigoErroTorfresma(texto)) {
-          vERRO = mensagemDoCodigo(codigo);
-          // Taken once: the same error word must arrive again to count again.
-          controle.clear();
-          slot.clear();
-        }
-        if (!texto.isEmpty() && texto != controle) {
-          mensagem = texto;
+      slot, [this] { return Terminated(); },
+      [&](QString& texto) {
+        const QString t = texto.trimmed();  // before aoOlhar, which may clear the slot
+        if (aoOlhar) aoOlhar(texto);
+        if (!t.isEmpty() && t != controle) {
+          mensagem = t;
           return true;
         }
         return false;
       });
+  return mensagem;
+}
+
+QString TThreadLeitura::GetValueTorfresma() {
+  QString& controle = janela_.controleValor();
+  const QString mensagem = esperarMensagemNova(Slot::ServerAutomatizacao, [&](QString& slot) {
+    if (const int codigo = peripherals::codigoErroTorfresma(slot.trimmed())) {
+      vERRO = mensagemDoCodigo(codigo);
+      // Taken once: the same error word must arrive again to count again. The text just seen
+      // still ends this wait, as it now differs from the cleared control value.
+      controle.clear();
+      slot.clear();
+    }
+  });
   if (mensagem.isEmpty()) return {};  // stopped while waiting
   const QString resultado = mensagem == FStringAnterior ? QString() : mensagem;
   controle = mensagem;
@@ -47,17 +56,7 @@ QString TThreadLeitura::GetValueTorfresma() {
 
 QString TThreadLeitura::GetValueAplipack() {
   QString& controle = janela_.controleValor();
-  QString mensagem;
-  janela_.canais().waitFor(
-      Slot::ClientAutomatizacao, [this] { return Terminated(); },
-      [&](QString& slot) {
-        const QString texto = slot.trimmed();
-        if (!texto.isEmpty() && texto != controle) {
-          mensagem = texto;
-          return true;
-        }
-        return false;
-      });
+  const QString mensagem = esperarMensagemNova(Slot::ClientAutomatizacao);
   if (mensagem.isEmpty()) return {};  // stopped while waiting
   Monitoragem(QStringLiteral("Retorno PLC: ") + mensagem);
   controle = mensagem;

@@ -9,11 +9,13 @@
 #include <QString>
 #include <QVariant>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
 
 namespace pa::peripherals {
+enum class Slot;
 class TorfresmaServer;
 class AplipackClient;
 }  // namespace pa::peripherals
@@ -67,6 +69,9 @@ private:
   QString GetValue();
   QString GetValueTorfresma();
   QString GetValueAplipack();
+  // Blocks until the slot holds a trimmed text other than the last one taken (empty when stopped);
+  // aoOlhar sees the slot's text on every look and may change it.
+  QString esperarMensagemNova(peripherals::Slot slot, const std::function<void(QString&)>& aoOlhar = {});
 
   // steps
   void verificaPreEtiqueta();
@@ -104,11 +109,9 @@ private:
   QString FCodigoProduto, FNumeroCaixa, FPecas, FPeso, FSequencialProduto;
   qint64 vLinhaProducao = 0;
   qint64 vImprimiEtiquetaErro = 0;
-  qint64 vLimite = 0;
   QVariant codigoEmpresaPreEtiqueta;
   QString numero_op;
   int idioma = 0;
-  int idioma_padrao = 0;
   QVariant utiliza_rendimento;
   std::optional<DataHora> data_producao, data_Validade, data_abate;
   double Peso_Gravar = 0.0;
