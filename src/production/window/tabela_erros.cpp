@@ -79,7 +79,7 @@ public:
 void btnTabelaErrosClick(QWidget* janela, db::Connection& conexao) {
   auto* dono = janela->findChild<DonoRelatorio*>(QStringLiteral("ppRListError"), Qt::FindDirectChildrenOnly);
   if (!dono) dono = new DonoRelatorio(janela, conexao);
-  dono->relatorio->Q_ListError->close();
+  // The report reopens Q_ListError when the preview generates it.
   auto preview = std::make_unique<dialogs::TF_Preview>(janela);
   preview->Execute(*dono->relatorio);
 }
