@@ -15,8 +15,8 @@ constexpr double kLarguraUtil = 612 - 2 * kMargem;
 constexpr double kTopoDetalhe = kMargem + 92;
 constexpr double kAlturaLinha = 48;
 constexpr double kAlturaRodape = 46;
-constexpr double kColuna1 = 150;  // symbol and code
-constexpr double kColuna2 = 230;  // description
+constexpr double kColuna1 = 135;  // symbol and code
+constexpr double kColuna2 = 190;  // description
 constexpr double kColuna3 = kLarguraUtil - kColuna1 - kColuna2;  // reading examples
 constexpr double kRecuo = 4;
 
