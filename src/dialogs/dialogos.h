@@ -3,6 +3,10 @@
 namespace pa::dialogs {
 
 class TF_Erro;
+class TF_PesquisaGlobal;
+class TF_PesquisaGlobal2;
+class TF_PesquisaGlobal5;
+class TF_PesquisaGlobal5Report;
 
 // The shared dialogs the library creates when it is loaded and frees in LibExit, each reached
 // through a module-wide reference. Widgets need the host's QApplication: without one (a host
@@ -11,6 +15,10 @@ class TF_Erro;
 void criarDialogos();
 void liberarDialogos();
 
+TF_PesquisaGlobal& F_PesquisaGlobal();
+TF_PesquisaGlobal2& F_PesquisaGlobal2();
+TF_PesquisaGlobal5& F_PesquisaGlobal5();
+TF_PesquisaGlobal5Report& F_PesquisaGlobal5Report();
 TF_Erro& F_Erro();
 
 // DBSync: the error dialog becomes the application-wide handler of escaped exceptions.
