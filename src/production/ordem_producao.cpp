@@ -560,7 +560,8 @@ void TThreadLeitura::VerificaQuantidadeProduzida() {
   const double item = Q_OrdemProducao->field(QStringLiteral("ID_ITEM_TABELA_PCP")).asFloat();
   db::Query q(conexao_, sqlQuantidadeProduzida());
   q.setParam(QStringLiteral("id_item_tabela_pcp"), item);
-  q.setParam(QStringLiteral("codigo_produto"), FCodigoProduto);
+  // The product the order load ran with: the box's own code.
+  q.setParam(QStringLiteral("codigo_produto"), Q_DetalhesProduto->param(QStringLiteral("CODIGO_PRODUTO")));
   q.open();
   if (q.eof()) return;
   const bool unidades = Q_DetalhesProduto->field(QStringLiteral("tipo_unidade_medida")).asString() == QLatin1String("U");

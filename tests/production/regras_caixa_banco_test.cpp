@@ -11,6 +11,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
+#include <QSet>
 #include <memory>
 
 using namespace pa;
@@ -244,4 +245,186 @@ TEST_F(RegrasCaixaBanco, OrdemPecasEPesos) {
   EXPECT_EQ(valor(QStringLiteral("select count(*) from tovra_pcp.producao_automatica where id_tabela_pcp = 1001")).toLongLong(),
             rejeitadasComOrdem);
   EXPECT_FALSE(estacao().janela.erroThread);
+}
+
+TEST_F(RegrasCaixaBanco, AntesDaHoraDeInicioODiaEhOAnteriorEOsLotesSeguemADataDoLote) {
+  // The day starts at 23:59: any earlier server time belongs to the previous production day.
+  if (valor(QStringLiteral("select to_char(localtimestamp, 'HH24:MI')")).toString() >= QLatin1String("23:58"))
+    GTEST_SKIP() << "too close to midnight";
+  sql(QStringLiteral("update tovra_pcp.parametros set hora_inicio_dia = '23:59';"
+                     "insert into tovra_pcp.item_tabela_pcp(id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, situacao,"
+                     "  prioridade_producao, quantidade_produzir, tipo_unidade_medida, qtd_minima_pecas, qtd_maxima_pecas,"
+                     "  limite_minimo_peso, limite_maximo_peso, id_ordem_venda) values (23, 1002, 201, 'A', 2, 10000, 'P', 1, 40, 5, 35, 5001);"
+                     "delete from tovra_pcp.item_tabela_pcp where id_tabela_pcp = 1001;"));
+  EXPECT_EQ(caixa(1234, QStringLiteral("05"), QStringLiteral("12345g")), QString());  // yesterday's order
+  EXPECT_EQ(caixa(1234, QStringLiteral("00"), QStringLiteral("12345g")), erros::ERROR_0011);
+  EXPECT_EQ(valor(QStringLiteral("select id_tabela_pcp from tovra_pcp.producao_automatica")).toDouble(), 1002.0);
+  EXPECT_EQ(valor(QStringLiteral("select data_producao = current_date - 1 from tovra_pcp.producao_automatica")).toLongLong(), 1);
+  // Two boxes of a lot of the previous day: the second finds the first and joins its lot.
+  EXPECT_EQ(caixa(2001, QStringLiteral("05"), QStringLiteral("10800g")), QString());
+  EXPECT_EQ(caixa(2001, QStringLiteral("05"), QStringLiteral("10800g")), QString());
+  const auto l = lotes();
+  ASSERT_EQ(l.size(), 1);
+  EXPECT_EQ(l[0].preEtiquetas, 2);
+  EXPECT_DOUBLE_EQ(l[0].peso, 20);
+  EXPECT_EQ(valor(QStringLiteral("select data_lote = current_date - 1 from tovra_pcp.lote_separacao")).toLongLong(), 1);
+}
+
+TEST_F(RegrasCaixaBanco, LotesJuntamFechamNoLimiteEAbremAposIntervalo) {
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(caixa(2001, QStringLiteral("05"), QStringLiteral("10800g")), QString()) << i;
+  // The last label of the lot was written two hours ago: past the one-hour gap, a new lot.
+  sql(QStringLiteral("update tovra_pcp.pre_etiqueta set data_criacao = data_criacao - interval '2 hours'"));
+  EXPECT_EQ(caixa(2001, QStringLiteral("05"), QStringLiteral("10800g")), QString());
+
+  const auto l = lotes();
+  ASSERT_EQ(l.size(), 3);
+  const qint64 sequencias[] = {1, 2, 3};
+  const double pesos[] = {30, 20, 10};
+  const char* situacoes[] = {"F", "F", "A"};  // the first closed at its limit, the second by the next lot
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(l[i].sequencia, sequencias[i]) << i;
+    EXPECT_DOUBLE_EQ(l[i].peso, pesos[i]) << i;
+    EXPECT_DOUBLE_EQ(l[i].pesoPreEtiquetas, pesos[i]) << i;
+    EXPECT_EQ(l[i].situacao, QLatin1String(situacoes[i])) << i;
+  }
+  db::Query q(estacao().conexao, QStringLiteral(
+      "select peso_liquido, tara, pecas, sequencia_etiqueta, amostra, id_tabela_pcp, id_lote_separacao"
+      "  from tovra_pcp.pre_etiqueta where id_pre_etiqueta = 1000000002"));
+  q.open();
+  EXPECT_DOUBLE_EQ(q.field(QStringLiteral("peso_liquido")).asFloat(), 10);
+  EXPECT_DOUBLE_EQ(q.field(QStringLiteral("tara")).asFloat(), 0.8);
+  EXPECT_EQ(q.field(QStringLiteral("pecas")).asInteger(), 5);
+  EXPECT_EQ(q.field(QStringLiteral("sequencia_etiqueta")).asInteger(), 2);
+  EXPECT_EQ(q.field(QStringLiteral("amostra")).asString(), "N");
+  EXPECT_EQ(q.field(QStringLiteral("id_tabela_pcp")).asInteger(), 1001);
+  EXPECT_EQ(q.field(QStringLiteral("id_lote_separacao")).asInteger(), l[0].id);
+}
+
+TEST_F(RegrasCaixaBanco, AmostraDaPrimeiraCaixaSemIntervaloEReleituraDaAmostraColetada) {
+  sql(QStringLiteral("update tovra_pec.destino_abate set utiliza_coleta_lote = 1, coleta_primeira_caixa_lote = 1"));
+  EXPECT_EQ(caixa(2001, QStringLiteral("05"), QStringLiteral("10800g")), erros::ERROR_0020);
+  // Neither first nor last box, no interval sampling: rejected before anything is written.
+  EXPECT_EQ(caixa(2001, QStringLiteral("05"), QStringLiteral("10800g")), erros::ERROR_0018);
+  EXPECT_TRUE(valor(QStringLiteral("select id_lote_separacao from tovra_pcp.pre_etiqueta where id_pre_etiqueta = 1000000002")).isNull());
+
+  Estacao& e = estacao();
+  EXPECT_EQ(e.caixa(leitura(2001, 1000000001, QStringLiteral("05"), QStringLiteral("10800g"))), erros::ERROR_0018);  // not collected yet
+  db::Query q(e.conexao, QStringLiteral(
+      "select amostra, amostra_automatica, user_separacao_amostra, data_separacao_amostra is not null separada, sequencia_etiqueta"
+      "  from tovra_pcp.pre_etiqueta where id_pre_etiqueta = 1000000001"));
+  q.open();
+  EXPECT_EQ(q.field(QStringLiteral("amostra")).asString(), "S");
+  EXPECT_EQ(q.field(QStringLiteral("amostra_automatica")).asInteger(), 1);
+  EXPECT_EQ(q.field(QStringLiteral("user_separacao_amostra")).asString(), "erp_operador");
+  EXPECT_EQ(q.field(QStringLiteral("separada")).asInteger(), 1);
+  EXPECT_EQ(q.field(QStringLiteral("sequencia_etiqueta")).asInteger(), 1);
+
+  // Collected, then read again (a little heavier): it stays in its lot, whose weight follows it.
+  sql(QStringLiteral("update tovra_pcp.pre_etiqueta set data_coleta_amostra = localtimestamp where id_pre_etiqueta = 1000000001"));
+  EXPECT_EQ(e.caixa(leitura(2001, 1000000001, QStringLiteral("05"), QStringLiteral("10900g"))), QString());
+  const auto l = lotes();
+  ASSERT_EQ(l.size(), 1);
+  EXPECT_EQ(l[0].preEtiquetas, 1);
+  EXPECT_DOUBLE_EQ(l[0].peso, 10.1);
+  EXPECT_DOUBLE_EQ(l[0].pesoPreEtiquetas, 10.1);
+  EXPECT_EQ(valor(QStringLiteral("select total_amostras from tovra_pcp.lote_separacao")).toDouble(), 1.0);
+}
+
+TEST_F(RegrasCaixaBanco, AmostraPorIntervalo) {
+  // Lots of 40 kg, two interval samples: one every 20 kg produced.
+  sql(QStringLiteral("update tovra_pec.destino_abate set utiliza_coleta_lote = 1, coleta_aleatoria_caixa_lote = 1,"
+                     " qtde_caixa_coleta_lote = 2, qtde_maxima_kg_lote = 40"));
+  EXPECT_EQ(caixa(2001, QStringLiteral("05"), QStringLiteral("10800g")), QString());
+  EXPECT_EQ(caixa(2001, QStringLiteral("05"), QStringLiteral("10800g")), QString());
+  EXPECT_EQ(caixa(2001, QStringLiteral("05"), QStringLiteral("10800g")), erros::ERROR_0020);
+  EXPECT_EQ(valor(QStringLiteral("select amostra from tovra_pcp.pre_etiqueta where id_pre_etiqueta = 1000000003")).toString(), "S");
+  const auto l = lotes();
+  ASSERT_EQ(l.size(), 1);
+  EXPECT_DOUBLE_EQ(l[0].peso, 30);
+  EXPECT_DOUBLE_EQ(l[0].pesoPreEtiquetas, 30);
+}
+
+TEST_F(RegrasCaixaBanco, ControlePorOrdem) {
+  // Another order of the product, line, destination and date has 20 kg of its 100 weighed.
+  sql(QStringLiteral(
+      "update tovra_pec.destino_abate set controle_lote_por_op = 1, qtde_maxima_kg_lote = 100;"
+      "insert into tovra_pcp.lote_separacao(id_lote_separacao, codigo_empresa, data_lote, sequencial_produto, sequencia_lote,"
+      "  peso_limite_lote, peso_produzido, total_amostras, situacao) values (-1, 1, current_date, 201, 1, 100, 20, 0, 'A');"
+      "update tovra_pcp.pre_etiqueta set id_lote_separacao = -1, peso_liquido = 20, id_tabela_pcp = 1003,"
+      "  sequencia_etiqueta = 1, data_criacao = localtimestamp, ultima_etiqueta_lote = 0 where id_pre_etiqueta = 1000000200;"));
+  EXPECT_EQ(caixa(2001, QStringLiteral("05"), QStringLiteral("10800g")),
+            QStringLiteral("ERROR_0022: Operação não permitida! A O.P ( 1003 ), falta pesar 80,00 Kg, é necessário concluir a mesma!"));
+
+  // That order is done; this one may weigh 15 kg: the first box fits, the second does not.
+  sql(QStringLiteral("update tovra_pcp.pre_etiqueta set ultima_etiqueta_lote = 1 where id_pre_etiqueta = 1000000200;"
+                     "update tovra_pcp.item_tabela_pcp set quantidade_produzir = 15 where id_item_tabela_pcp = 21;"));
+  EXPECT_EQ(caixa(2001, QStringLiteral("05"), QStringLiteral("10800g")), QString());
+  EXPECT_EQ(caixa(2001, QStringLiteral("05"), QStringLiteral("10800g")), erros::ERROR_0021);
+  const auto l = lotes();
+  ASSERT_EQ(l.size(), 2);
+  EXPECT_DOUBLE_EQ(l[1].peso, 10);  // the 0021 box wrote nothing
+  EXPECT_EQ(l[1].preEtiquetas, 1);
+  EXPECT_EQ(l[1].sequencia, 2);
+  EXPECT_DOUBLE_EQ(valor(QStringLiteral("select peso_limite_lote from tovra_pcp.lote_separacao where id_lote_separacao = %1").arg(l[1].id)).toDouble(), 15);
+}
+
+TEST_F(RegrasCaixaBanco, DuasEstacoesNoMesmoProdutoEDataNuncaDividemUmNumeroDeLoteNemPerdemPeso) {
+  Estacao& a = estacao();
+  Estacao b;
+  b.inicia(banco->conninfo(), 11, porta2);
+  const int caixas = 12;
+  int aceitasA = 0, aceitasB = 0;
+  for (int i = 1; i <= caixas; ++i) {
+    // Both controllers send at once; each station works its box on its own session.
+    a.controlador->write(peripherals::paraCodigoSistema(leitura(2001, 1000000000 + i, QStringLiteral("05"), QStringLiteral("10800g"))));
+    b.controlador->write(peripherals::paraCodigoSistema(leitura(2001, 1000100000 + i, QStringLiteral("05"), QStringLiteral("10800g"))));
+    a.controlador->flush();
+    b.controlador->flush();
+    ASSERT_TRUE(esperar([&] {
+      return a.janela.log().filter(QStringLiteral("Caixa aceita")).size() == i &&
+             b.janela.log().filter(QStringLiteral("Caixa aceita")).size() == i;
+    }, 10000)) << i;
+    aceitasA = i;
+    aceitasB = i;
+  }
+  EXPECT_EQ(aceitasA + aceitasB, 2 * caixas);
+  EXPECT_FALSE(a.janela.erroThread);
+  EXPECT_FALSE(b.janela.erroThread);
+
+  const auto l = lotes();
+  QSet<qint64> numeros;
+  double total = 0;
+  qint64 preEtiquetas = 0;
+  for (const auto& x : l) {
+    EXPECT_FALSE(numeros.contains(x.sequencia)) << "lot number " << x.sequencia << " opened twice";
+    numeros.insert(x.sequencia);
+    EXPECT_NEAR(x.peso, x.pesoPreEtiquetas, 1e-9) << "lot " << x.id;
+    total += x.peso;
+    preEtiquetas += x.preEtiquetas;
+  }
+  EXPECT_NEAR(total, 2 * caixas * 10.0, 1e-9);
+  EXPECT_EQ(preEtiquetas, 2 * caixas);
+}
+
+TEST_F(RegrasCaixaBanco, VerificaQuantidadeProduzidaConcluiOItem) {
+  // By weight: item 11 plans 100 kg.
+  EXPECT_EQ(caixa(1234, QStringLiteral("05"), QStringLiteral("12345g")), QString());
+  sql(QStringLiteral("insert into tovra_pcp.lote_entrada(id_lote_entrada, id_item_tabela_pcp, peso, producao) values (1, 11, 60, 1), (2, 11, 39.9, 1), (3, 11, 50, 0)"));
+  estacao().worker->VerificaQuantidadeProduzida();  // the worker waits for the next box meanwhile
+  EXPECT_EQ(valor(QStringLiteral("select situacao from tovra_pcp.item_tabela_pcp where id_item_tabela_pcp = 11")).toString(), "A");
+  sql(QStringLiteral("insert into tovra_pcp.lote_entrada(id_lote_entrada, id_item_tabela_pcp, peso, producao) values (4, 11, 0.1, 1)"));
+  estacao().worker->VerificaQuantidadeProduzida();
+  EXPECT_EQ(valor(QStringLiteral("select situacao from tovra_pcp.item_tabela_pcp where id_item_tabela_pcp = 11")).toString(), "C");
+
+  // By units: item 14 plans 2 boxes.
+  sql(QStringLiteral("update tovra_pcp.item_tabela_pcp set tipo_unidade_medida = 'U', quantidade_produzir = 2 where id_item_tabela_pcp = 14;"
+                     "insert into tovra_pcp.lote_entrada(id_lote_entrada, id_item_tabela_pcp, peso, producao) values (5, 14, 500, 1)"));
+  EXPECT_EQ(caixa(1237, QStringLiteral("05"), QStringLiteral("10800g")), QString());
+  estacao().worker->VerificaQuantidadeProduzida();
+  EXPECT_EQ(valor(QStringLiteral("select situacao from tovra_pcp.item_tabela_pcp where id_item_tabela_pcp = 14")).toString(), "A");
+  sql(QStringLiteral("insert into tovra_pcp.lote_entrada(id_lote_entrada, id_item_tabela_pcp, peso, producao) values (6, 14, 1, 1)"));
+  estacao().worker->VerificaQuantidadeProduzida();
+  EXPECT_EQ(valor(QStringLiteral("select situacao from tovra_pcp.item_tabela_pcp where id_item_tabela_pcp = 14")).toString(), "C");
+  // The next box of that product finds no open item: no order.
+  EXPECT_EQ(caixa(1237, QStringLiteral("05"), QStringLiteral("10800g")), erros::ERROR_0006);
 }
