@@ -11,7 +11,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
+#include <QFile>
+#include <QRegularExpression>
 #include <QSet>
+#include <libpq-fe.h>
+#include <mutex>
 #include <memory>
 
 using namespace pa;
@@ -427,4 +431,80 @@ TEST_F(RegrasCaixaBanco, VerificaQuantidadeProduzidaConcluiOItem) {
   EXPECT_EQ(valor(QStringLiteral("select situacao from tovra_pcp.item_tabela_pcp where id_item_tabela_pcp = 14")).toString(), "C");
   // The next box of that product finds no open item: no order.
   EXPECT_EQ(caixa(1237, QStringLiteral("05"), QStringLiteral("10800g")), erros::ERROR_0006);
+}
+
+namespace {
+struct Planos {
+  std::mutex mutex;
+  QStringList textos;
+};
+void guardaPlano(void* arg, const char* mensagem) {
+  auto* p = static_cast<Planos*>(arg);
+  std::lock_guard lock(p->mutex);
+  p->textos << QString::fromUtf8(mensagem);
+}
+}  // namespace
+
+// With years of history in the tables the box rules read, every statement of a box reaches its
+// rows through an index: the server explains each plan to the worker's session.
+TEST_F(RegrasCaixaBanco, TodaConsultaDaCaixaUsaIndiceComHistoricoGrande) {
+  sql(QStringLiteral(
+      "insert into tovra_pec.destino_abate(id_destino_abate, sigla, mercado_interno, tipo_destino, utiliza_controle_peca,"
+      "  utiliza_separacao_lote) values (1, 'MI', 1, 'D', 1, 0);"
+      "update tovra_pec.destino_abate set controle_lote_por_op = 1, qtde_maxima_kg_lote = 1000, utiliza_coleta_lote = 1,"
+      "  coleta_aleatoria_caixa_lote = 1, qtde_caixa_coleta_lote = 2 where id_destino_abate = 2;"
+      "insert into tovra_pcp.tabela_pcp(id_tabela_pcp, codigo_empresa, descricao, id_linha_producao, data_programacao,"
+      "  situacao, prioridade, operacao) select 100000 + n, 1, 'H', 10 + n % 2, current_date - 1 - n / 20, 'F', 1, 'P'"
+      "  from generate_series(1, 10000) n;"
+      "insert into tovra_pec.ordem_producao(id_ordem_producao, id_tabela_pcp, codigo_empresa, sif)"
+      "  select 100000 + n, 100000 + n, 1, 1 from generate_series(1, 10000) n;"
+      "insert into tovra_pcp.ordem_producao(id_ordem_producao, id_tabela_pcp, id_linha_producao, codigo_empresa)"
+      "  select 100000 + n, 100000 + n, 10, 1 from generate_series(1, 10000) n;"
+      "insert into tovra_pcp.item_tabela_pcp(id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, situacao, prioridade_producao,"
+      "  quantidade_produzir, tipo_unidade_medida, id_ordem_venda) select 100000 + n, 100000 + n / 2, case when n % 2 = 0 then 201 else 101 end,"
+      "  'C', 1, 100, 'P', case when n % 2 = 0 then 5001 end from generate_series(1, 20000) n;"
+      "insert into tovra_pcp.historico_horas_tabela_pcp(id_historico_horas_tabela_pcp, id_tabela_pcp, data_inicio, situacao)"
+      "  select n, 100000 + n / 2, localtimestamp - n * interval '1 minute', 'F' from generate_series(1, 20000) n;"
+      "insert into tovra_pcp.lote_separacao(id_lote_separacao, codigo_empresa, data_lote, sequencial_produto, sequencia_lote,"
+      "  peso_limite_lote, peso_produzido, total_amostras, situacao)"
+      "  select -n, 1, current_date - 1 - n / 20, 201, n % 20 + 1, 500, 500, 0, 'F' from generate_series(1, 10000) n;"
+      "insert into tovra_pcp.pre_etiqueta(id_pre_etiqueta, id_linha_producao, sequencial_produto, id_tabela_pcp, amostra,"
+      "  amostra_automatica, peso_liquido, id_lote_separacao, sequencia_etiqueta, data_criacao, ultima_etiqueta_lote)"
+      "  select 2000000000 + n, 10, 201, 100000 + n / 5, 'N', 0, 10, -(n / 5), n % 5 + 1,"
+      "         current_date - 1 - n / 100, 0 from generate_series(1, 50000) n;"
+      "insert into tovra_pcp.lote_entrada(id_lote_entrada, id_tabela_pcp, id_item_tabela_pcp, sequencial_produto, peso,"
+      "  quantidade, producao) select n, 100000 + n / 5, 100000 + n / 5, 201, 10, 5, 1 from generate_series(1, 50000) n;"
+      "insert into tovra_pcp.producao_automatica(id_producao_automatica, id_linha_producao, id_pre_etiqueta, id_lote_entrada,"
+      "  data_criacao, mensagem_erro) select -n, 10, 2000000000 + n, n, current_date - 1 - n / 100, 'Gerado Lote Entrada'"
+      "  from generate_series(1, 50000) n;"
+      "insert into tovra_pec.pesagem_desossa(id_pesagem_desossa, id_ordem_producao, id_linha_producao, sequencial_produto, quantidade)"
+      "  select n, 100000 + n / 5, 10, 101, 10 from generate_series(1, 50000) n;"
+      "insert into tovra_pcp.pre_etiqueta(id_pre_etiqueta, id_linha_producao, sequencial_produto, amostra)"
+      "  select 1000000200 + n, 10, 101, 'N' from generate_series(1, 10) n;"
+      "analyze;"));
+  sql(QStringLiteral("alter database %1 set session_preload_libraries = 'auto_explain';"
+                     "alter database %1 set auto_explain.log_min_duration = 0;"
+                     "alter database %1 set auto_explain.log_level = 'notice';"
+                     "alter database %1 set auto_explain.log_nested_statements = on;")
+          .arg(QString::fromStdString(banco->name())));
+
+  Planos planos;
+  Estacao& e = estacao();
+  PQsetNoticeProcessor(e.conexao.handle(), guardaPlano, &planos);
+  EXPECT_EQ(e.caixa(leitura(1234, 1000000201, QStringLiteral("05"), QStringLiteral("12345g"))), erros::ERROR_0017);
+  EXPECT_EQ(caixa(2001, QStringLiteral("05"), QStringLiteral("10800g")), QString());
+  EXPECT_EQ(caixa(2001, QStringLiteral("05"), QStringLiteral("10800g")), QString());
+  PQsetNoticeProcessor(e.conexao.handle(), nullptr, nullptr);
+
+  std::lock_guard lock(planos.mutex);
+  EXPECT_GT(planos.textos.size(), 30);
+  if (const char* arquivo = std::getenv("PA_PLANOS_CAIXA")) {  // for a reader who wants to see them
+    QFile f(QString::fromLocal8Bit(arquivo));
+    if (f.open(QIODevice::WriteOnly)) f.write(planos.textos.join(QLatin1Char('\n')).toUtf8());
+  }
+  const QStringList grandes = {"pre_etiqueta", "lote_separacao", "lote_entrada", "producao_automatica", "tabela_pcp",
+                               "item_tabela_pcp", "historico_horas_tabela_pcp", "pesagem_desossa", "ordem_producao"};
+  for (const QString& plano : planos.textos)
+    for (const QString& t : grandes)
+      EXPECT_FALSE(plano.contains(QRegularExpression(QStringLiteral("Seq Scan on %1\\b").arg(t)))) << plano.toStdString();
 }
