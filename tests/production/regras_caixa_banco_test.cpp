@@ -107,7 +107,9 @@ protected:
         "insert into tovra_ven.embalagem(id_embalagem, descricao, peso, utiliza_embalagem_plastica, peso_embalagem_plastica,"
         "  peso_embalagem_interna) values (1, 'caixa', 0.8, 0, 0, 0);"
         "insert into tovra_mat.material(codigo_material, descricao, codigo_almoxarifado) values (1, 'carne', 10);"
-        "insert into tovra_ven.linha(sequencial_linha, descricao, origem) values (1, 'bovinos', 'P');"
+        "insert into tovra_ven.embalagem(id_embalagem, descricao, peso, utiliza_embalagem_plastica, peso_embalagem_plastica,"
+        "  peso_embalagem_interna) values (2, 'caixa com saco por peca', 0.8, 0, 0, 0.01);"
+        "insert into tovra_ven.linha(sequencial_linha, descricao, origem) values (1, 'bovinos', 'P'), (2, 'exportados', 'E');"
         "insert into tovra_ven.produto(sequencial_produto, codigo_produto, descricao, sequencial_linha, codigo_material,"
         "  id_embalagem, permite_peso_padrao, tipo_peso_padrao, variacao_peso_padrao_minimo, variacao_peso_padrao_maximo,"
         "  peso_liquido, peso_bruto, tipo_classificacao, dias_validade, calcula_validade_sobre) values"
@@ -115,7 +117,10 @@ protected:
         " (102, 1235, 'peso padrao',   1, 1, 1, 1, 'V',  0.2, 0.3, 10, 10.8, 'CST', 30,   'E'),"
         " (103, 1236, 'sem maximo',    1, 1, 1, 0, null, 0,   0,   10, 10,   'CST', null, 'E'),"
         " (104, 1237, 'limite padrao', 1, 1, 1, 0, null, 0,   0,   10, 10,   'CST', null, 'E'),"
-        " (201, 2001, 'lote',          1, 1, 1, 0, null, 0,   0,   10, 10.8, 'CST', 30,   'E');"
+        " (201, 2001, 'lote',          1, 1, 1, 0, null, 0,   0,   10, 10.8, 'CST', 30,   'E'),"
+        " (105, 1238, 'outra origem',  2, 1, 1, 0, null, 0,   0,   10, 10.8, 'CST', 30,   'E'),"
+        " (106, 1239, 'saco por peca', 1, 1, 2, 0, null, 0,   0,   10, 10.8, 'CST', 30,   'E');"
+        "update tovra_ven.produto set quantidade_embalagem = 10 where sequencial_produto = 106;"
         "insert into tovra_pec.destino_abate(id_destino_abate, sigla, mercado_interno, tipo_destino, utiliza_controle_peca,"
         "  utiliza_separacao_lote, qtde_maxima_kg_lote, tempo_parada_lote, coleta_primeira_caixa_lote,"
         "  coleta_ultima_caixa_lote, coleta_aleatoria_caixa_lote, qtde_caixa_coleta_lote, utiliza_coleta_lote,"
@@ -137,6 +142,8 @@ protected:
         " (13, 1001, 103, 'A', 3, 2, 'U', 1, null, null, null, null),"
         " (14, 1001, 104, 'A', 4, 100, 'P', 1, 40, null, null, null),"
         " (21, 1001, 201, 'A', 5, 10000, 'P', 1, 40, 5, 35, 5001),"
+        " (15, 1001, 105, 'A', 6, 100, 'P', 1, 40, 5, 35, null),"
+        " (16, 1001, 106, 'A', 7, 100, 'P', 0, 40, 5, 35, null),"
         " (22, 1002, 101, 'A', 1, 100, 'P', 1, 40, 5, 35, null),"
         " (31, 1003, 201, 'A', 1, 10000, 'P', 1, 40, 5, 35, 5001),"
         " (41, 1004, 201, 'A', 1, 10000, 'P', 1, 40, 5, 35, 5001);"
@@ -237,18 +244,44 @@ TEST_F(RegrasCaixaBanco, OrdemPecasEPesos) {
       {1237, "05", "7799g", erros::ERROR_0008},
       {1237, "05", "17800g", {}},
       {1237, "05", "17801g", erros::ERROR_0009},
+      // The product tables hold no row for the product in the line's origin: never on towards registration.
+      {1238, "05", "12345g", erros::ERROR_9999},
+      // Tare: the box plus 0.01 kg a piece; a box without a count takes the product's 10 pieces,
+      // never the previous box's count.
+      {1239, "20", "6000g", {}},
+      {1239, "20", "5999g", erros::ERROR_0008},
+      {1239, "00", "5900g", {}},
   };
   for (const Caso& c : casos)
     EXPECT_EQ(caixa(c.produto, QString::fromLatin1(c.pecas), QString::fromLatin1(c.peso)), c.erro)
         << c.produto << " " << c.pecas << " " << c.peso;
   // The no-order box is logged without an order; the rejected weight boxes with theirs.
   EXPECT_TRUE(valor(QStringLiteral("select id_tabela_pcp from tovra_pcp.producao_automatica order by id_producao_automatica limit 1")).isNull());
+  EXPECT_TRUE(estacao().janela.log().contains(QStringLiteral("Produto 1238 sem detalhes para a ordem 1001 e origem P")));
   const auto rejeitadasComOrdem = std::count_if(casos.begin(), casos.end(), [](const Caso& c) {
     return !c.erro.isEmpty() && c.erro != erros::ERROR_0006;
   });
   EXPECT_EQ(valor(QStringLiteral("select count(*) from tovra_pcp.producao_automatica where id_tabela_pcp = 1001")).toLongLong(),
             rejeitadasComOrdem);
   EXPECT_FALSE(estacao().janela.erroThread);
+}
+
+TEST_F(RegrasCaixaBanco, LinhaSemOrigemNaoUsaAOrdemAnteriorEALinhaNaoPassaParaACaixaSeguinte) {
+  EXPECT_EQ(caixa(1234, QStringLiteral("05"), QStringLiteral("12345g")), QString());
+  // A reprocess line has no order search of its own: the previous box's order must not be reused.
+  sql(QStringLiteral("update tovra_pcp.linha_producao set tipo_processo = 'RE' where id_linha_producao = 11"));
+  Estacao& e = estacao();
+  EXPECT_EQ(e.caixa(leitura(1234, 1000100001, QStringLiteral("05"), QStringLiteral("12345g"))), erros::ERROR_0006);
+  EXPECT_TRUE(e.janela.log().contains(QStringLiteral("Linha de tipo de processo \"RE\" sem busca de ordem de produção: caixa recusada")));
+  // A box rejected before its pre-label is read goes under the window's line, not the last box's.
+  EXPECT_EQ(e.caixa(QStringLiteral("ERRO1")), erros::ERROR_0024);
+  db::Query q(e.conexao, QStringLiteral("select id_linha_producao, id_tabela_pcp from tovra_pcp.producao_automatica"
+                                        " order by id_producao_automatica"));
+  q.open();
+  EXPECT_EQ(q.field(0).asInteger(), 11);
+  EXPECT_TRUE(q.field(1).isNull());
+  q.next();
+  EXPECT_EQ(q.field(0).asInteger(), 10);
 }
 
 TEST_F(RegrasCaixaBanco, AntesDaHoraDeInicioODiaEhOAnteriorEOsLotesSeguemADataDoLote) {
