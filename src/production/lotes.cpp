@@ -6,6 +6,7 @@
 // station's box decides only after this one's writes are committed.
 #include "db/transacao.h"
 #include "module/rotinas.h"
+#include "production/consulta_caixa.h"
 #include "production/erros_producao.h"
 #include "production/regras_caixa.h"
 #include "production/tthread_leitura.h"
@@ -189,10 +190,6 @@ const QString& sqlTravaDataLote() {
   return s;
 }
 
-void usar(db::Query& q, const QString& sql) {
-  if (q.sql() != sql) q.setSql(sql);
-}
-
 double num(const db::Query& q, const char* coluna) { return q.field(QString::fromLatin1(coluna)).asFloat(); }
 
 }  // namespace
@@ -204,7 +201,7 @@ void TThreadLeitura::separacaoLote() {
   const double peso = Peso_Gravar;
 
   // 1. Destination.
-  usar(*Q_DestinoOP, sqlDestinoOP());
+  usarSql(*Q_DestinoOP, sqlDestinoOP());
   Q_DestinoOP->setParam(QStringLiteral("id_tabela_pcp"), ordem);
   Q_DestinoOP->setParam(QStringLiteral("sequencial_produto"), produto);
   Q_DestinoOP->open();
@@ -229,7 +226,7 @@ void TThreadLeitura::separacaoLote() {
   const DataHora agora = module::DataHoraServidor(conexao_);
 
   // 2. Current lot, its samples, the newest pre-label of the product, order and date.
-  usar(*Q_LoteSeparacao, sqlLoteSeparacao());
+  usarSql(*Q_LoteSeparacao, sqlLoteSeparacao());
   Q_LoteSeparacao->setParam(QStringLiteral("id_lote_separacao"), 0.0);
   Q_LoteSeparacao->setParam(QStringLiteral("data_lote"), QVariant::fromValue(diaLote));
   Q_LoteSeparacao->setParam(QStringLiteral("sequencial_produto"), produto);
@@ -240,13 +237,13 @@ void TThreadLeitura::separacaoLote() {
   l.pesoProduzido = num(*Q_LoteSeparacao, "PESO_PRODUZIDO");
   l.totalAmostras = num(*Q_LoteSeparacao, "TOTAL_AMOSTRAS");
 
-  usar(*Q_PreEtiquetaQtdAmostra, sqlPreEtiquetaQtdAmostra());
+  usarSql(*Q_PreEtiquetaQtdAmostra, sqlPreEtiquetaQtdAmostra());
   Q_PreEtiquetaQtdAmostra->setParam(QStringLiteral("id_lote_separacao"), l.id);
   Q_PreEtiquetaQtdAmostra->open();
   const double q = num(*Q_PreEtiquetaQtdAmostra, "qtd_amostras");
 
   auto abrePreEtiqueta = [&](double idPreEtiqueta, const QVariant& idTabelaPcp) {
-    usar(*Q_PreEtiqueta, sqlPreEtiqueta());
+    usarSql(*Q_PreEtiqueta, sqlPreEtiqueta());
     Q_PreEtiqueta->setParam(QStringLiteral("SEQUENCIAL_PRODUTO"), produto);
     Q_PreEtiqueta->setParam(QStringLiteral("ID_PRE_ETIQUETA"), idPreEtiqueta);
     Q_PreEtiqueta->setParam(QStringLiteral("ID_TABELA_PCP"), idTabelaPcp);
@@ -267,7 +264,7 @@ void TThreadLeitura::separacaoLote() {
     if (l.id != 0 && regras::emGramas(p.totalPesoLiquido + peso) > regras::emGramas(d.quantidadeProduzir))
       vERRO = erros::ERROR_0021;
     if (vERRO.isEmpty()) {
-      usar(*Q_BuscaOPAtiva, sqlBuscaOPAtiva());
+      usarSql(*Q_BuscaOPAtiva, sqlBuscaOPAtiva());
       Q_BuscaOPAtiva->setParam(QStringLiteral("id_destino_abate"), Q_DestinoOP->value(QStringLiteral("ID_DESTINO_ABATE")));
       Q_BuscaOPAtiva->setParam(QStringLiteral("id_linha_producao"), QVariant(qlonglong(vLinhaProducao)));
       Q_BuscaOPAtiva->setParam(QStringLiteral("sequencial_produto"), produto);
@@ -366,7 +363,7 @@ void TThreadLeitura::separacaoLote() {
     maior.open();
     const double sequenciaLote = maior.field(QStringLiteral("sequencia_lote")).asFloat() + 1;
     idLote = module::ProximoValorSequencia(conexao_, QStringLiteral("TOVRA_PCP.SQ_LOTE_SEPARACAO"));
-    usar(*Q_InsereLoteSeparacao, sqlInsereLoteSeparacao());
+    usarSql(*Q_InsereLoteSeparacao, sqlInsereLoteSeparacao());
     Q_InsereLoteSeparacao->setParam(QStringLiteral("id_lote_separacao"), idLote);
     Q_InsereLoteSeparacao->setParam(QStringLiteral("codigo_empresa"), codigoEmpresaPreEtiqueta);
     Q_InsereLoteSeparacao->setParam(QStringLiteral("data_lote"), QVariant::fromValue(data_producao.value_or(diaLote)));

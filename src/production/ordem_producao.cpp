@@ -1,6 +1,7 @@
 // The box's production order and item: the candidate search, the order and item load, the dates,
 // the piece rules and piece traceability, and the closing of a produced item (worker thread).
 #include "module/rotinas.h"
+#include "production/consulta_caixa.h"
 #include "production/erros_producao.h"
 #include "production/regras_caixa.h"
 #include "production/tthread_leitura.h"
@@ -309,10 +310,6 @@ const QString& sqlConcluiItem() {
   return s;
 }
 
-void usar(db::Query& q, const QString& sql) {
-  if (q.sql() != sql) q.setSql(sql);
-}
-
 std::optional<DataHora> dataOpcional(const db::Field& f) {
   if (f.isNull()) return std::nullopt;
   return f.asDataHora();
@@ -382,7 +379,7 @@ void TThreadLeitura::BuscaOrdemProducao(const QString& codigoProduto) {
   Q_OrdemProducaoDefault->close();
 
   // The production day: date and hour from one server time stamp.
-  usar(*Q_Parametros, sqlParametros());
+  usarSql(*Q_Parametros, sqlParametros());
   Q_Parametros->setParam(QStringLiteral("codigo_empresa"), contexto_.linha.value(QStringLiteral("codigo_empresa")));
   Q_Parametros->open();
   diaProducaoCaixa = regras::diaProducao(Q_Parametros->field(QStringLiteral("data_hora_transacao")).asDataHora(),
@@ -390,7 +387,7 @@ void TThreadLeitura::BuscaOrdemProducao(const QString& codigoProduto) {
 
   const QVariant idProcesso = contexto_.processo.field(QStringLiteral("id_processo")).asFloat();
   const QString produto = (codigoProduto.isEmpty() || FCodigoProduto.isEmpty()) ? QStringLiteral("0") : codigoProduto;
-  usar(*Q_OrdemProducaoDefault, sqlOrdemProducaoDefault());
+  usarSql(*Q_OrdemProducaoDefault, sqlOrdemProducaoDefault());
   Q_OrdemProducaoDefault->setParam(QStringLiteral("codigo_empresa"), contexto_.linha.value(QStringLiteral("codigo_empresa")));
   Q_OrdemProducaoDefault->setParam(QStringLiteral("codigo_produto"), produto);
   Q_OrdemProducaoDefault->setParam(QStringLiteral("data"), QVariant::fromValue(diaProducaoCaixa));
@@ -405,7 +402,7 @@ void TThreadLeitura::BuscaOrdemProducao(const QString& codigoProduto) {
     generica = Q_OrdemProducaoDefault->field(QStringLiteral("generica")).asFloat();
     candidatos = Q_OrdemProducaoDefault.get();
   } else {
-    usar(*Q_Prioridade_OP, sqlPrioridadeOP());
+    usarSql(*Q_Prioridade_OP, sqlPrioridadeOP());
     Q_Prioridade_OP->setParam(QStringLiteral("id_linha_producao"), QVariant(qlonglong(vLinhaProducao)));
     Q_Prioridade_OP->setParam(QStringLiteral("codigo_produto"), FCodigoProduto);
     Q_Prioridade_OP->setParam(QStringLiteral("id_processo"), idProcesso);
@@ -422,7 +419,7 @@ void TThreadLeitura::BuscaOrdemProducao(const QString& codigoProduto) {
   }
   candidatos->first();
 
-  usar(*Q_OrdemProducao, sqlOrdemProducao());
+  usarSql(*Q_OrdemProducao, sqlOrdemProducao());
   Q_OrdemProducao->setParam(QStringLiteral("codigo_produto"), FCodigoProduto);
   Q_OrdemProducao->open();
   Q_OrdemProducao->first();
@@ -440,7 +437,7 @@ void TThreadLeitura::BuscaOrdemPrioridade() {
 void TThreadLeitura::CarregaDadosOrdemProducao(const QString& codigoProduto) {
   if (codigoProduto.isEmpty() || codigoProduto == QLatin1String("0")) return;
   BuscaOrdemProducao(codigoProduto);
-  usar(*Q_DetalhesProduto, sqlDetalhesProduto());
+  usarSql(*Q_DetalhesProduto, sqlDetalhesProduto());
   Q_DetalhesProduto->close();
 
   const double ordem = Q_OrdemProducao->field(QStringLiteral("ID_TABELA_PCP")).asFloat();
@@ -546,7 +543,7 @@ void TThreadLeitura::regraPecas() { vERRO = regras::regraPecas(FPecas, peca_mini
 
 void TThreadLeitura::regraRastreabilidadePecas() {
   if (FCodigoProduto.trimmed().isEmpty() || !utilizaControlePC) return;
-  usar(*Q_ValidarEtiqueta, sqlValidarEtiqueta());
+  usarSql(*Q_ValidarEtiqueta, sqlValidarEtiqueta());
   Q_ValidarEtiqueta->setParam(QStringLiteral("CODIGO_PRODUTO"), FCodigoProduto.trimmed());
   Q_ValidarEtiqueta->setParam(QStringLiteral("ID_ITEM_TABELA_PCP"),
                               Q_OrdemProducao->field(QStringLiteral("ID_ITEM_TABELA_PCP")).asFloat());

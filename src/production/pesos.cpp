@@ -1,4 +1,5 @@
 // The box's tare, its net weight and the two weight rules (worker thread).
+#include "production/consulta_caixa.h"
 #include "production/regras_caixa.h"
 #include "production/tthread_leitura.h"
 
@@ -32,7 +33,7 @@ const QString& sqlTara() {
 void TThreadLeitura::CalculaTara() {
   p_tara = p_pesoCarretilha = p_pesoGancheira = peso_embalagem_externa = tara_embalagem = peso_embalagem_agregado =
       taraAgregada = 0;
-  if (Q_Tara->sql() != sqlTara()) Q_Tara->setSql(sqlTara());
+  usarSql(*Q_Tara, sqlTara());
   Q_Tara->close();
   if (!Q_DetalhesProduto->isOpen()) return;
 
