@@ -541,3 +541,21 @@ TEST_F(RegrasCaixaBanco, TodaConsultaDaCaixaUsaIndiceComHistoricoGrande) {
     for (const QString& t : grandes)
       EXPECT_FALSE(plano.contains(QRegularExpression(QStringLiteral("Seq Scan on %1\\b").arg(t)))) << plano.toStdString();
 }
+
+TEST_F(RegrasCaixaBanco, RastreabilidadeDePecas) {
+  // Domestic boxes are under piece control: 10 pieces entered the order through deboning.
+  sql(QStringLiteral(
+      "insert into tovra_pec.destino_abate(id_destino_abate, sigla, mercado_interno, tipo_destino, utiliza_controle_peca,"
+      "  utiliza_separacao_lote) values (1, 'MI', 1, 'D', 1, 0);"
+      "insert into tovra_pcp.ordem_producao(id_ordem_producao, id_tabela_pcp, id_linha_producao, codigo_empresa) values (1, 1001, 10, 1);"
+      "insert into tovra_pec.pesagem_desossa(id_pesagem_desossa, id_ordem_producao, id_linha_producao, sequencial_produto, quantidade)"
+      "  values (1, 1, 10, 999, 10);"));
+  EXPECT_EQ(caixa(1234, QStringLiteral("05"), QStringLiteral("12345g")), QString());
+  sql(QStringLiteral("insert into tovra_pcp.lote_entrada(id_lote_entrada, id_tabela_pcp, id_item_tabela_pcp, sequencial_produto,"
+                     "  quantidade, peso, producao) values (1, 1001, 11, 101, 8, 12, 1)"));
+  EXPECT_EQ(caixa(1234, QStringLiteral("03"), QStringLiteral("12345g")), erros::ERROR_0017);  // 2 left
+  EXPECT_EQ(caixa(1234, QStringLiteral("02"), QStringLiteral("12345g")), QString());
+  // The line switches the control off.
+  sql(QStringLiteral("update tovra_pcp.linha_producao set desativar_controle_pc_produz = 1 where id_linha_producao = 10"));
+  EXPECT_EQ(caixa(1234, QStringLiteral("03"), QStringLiteral("12345g")), QString());
+}
