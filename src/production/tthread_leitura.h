@@ -3,6 +3,7 @@
 #include "core/data_hora.h"
 #include "db/query.h"
 #include "db/registro.h"
+#include "peripherals/esteira.h"
 #include "production/janela_leitura.h"
 
 #include <QPointer>
@@ -14,11 +15,9 @@
 #include <optional>
 #include <thread>
 
-namespace pa::peripherals {
-enum class Slot;
-class TorfresmaServer;
-class AplipackClient;
-}  // namespace pa::peripherals
+namespace pa::io {
+class ConveyorLink;
+}  // namespace pa::io
 
 namespace pa::production {
 
@@ -44,8 +43,9 @@ public:
   void setUtilizaRendimento(const QVariant& valor) { utiliza_rendimento = valor; }
   void setIdioma(int valor) { idioma = valor; }
 
-  const QString& esteira() const { return vEsteira; }
+  peripherals::Esteira esteira() const { return vEsteira; }
   quint16 portaServidor() const;  // the Torfresma listening port, 0 when none (for the window's diagnostics)
+  bool Encerrado() const { return encerrado_.load(); }  // the run is over (or never started)
 
 private:
   TThreadLeitura(JanelaLeitura& janela, db::Connection& conexao);
@@ -54,6 +54,7 @@ private:
   void CriaQuerys();
   void LiberaQuerys();
   bool VerificarPerifericos();
+  io::ConveyorLink::Observer observadorLink();
   void abrirServidorTorfresma(quint16 porta);
   void abrirClienteAplipack(const QString& host, quint16 porta);
 
@@ -69,18 +70,40 @@ private:
   QString GetValue();
   QString GetValueTorfresma();
   QString GetValueAplipack();
-  // Blocks until the slot holds a trimmed text other than the last one taken (empty when stopped);
-  // aoOlhar sees the slot's text on every look and may change it.
-  QString esperarMensagemNova(peripherals::Slot slot, const std::function<void(QString&)>& aoOlhar = {});
+  // Blocks until the link hands over a message other than the last one taken (vControleValor);
+  // empty when stopped. `sempreNova` may accept a message even when it repeats the last one.
+  // A link that dropped ends the run (fault path).
+  QString esperarMensagemNova(const std::function<bool(const QString&)>& sempreNova = {});
 
   // steps
   void verificaPreEtiqueta();
   void abreLinhaProducao(qint64 idLinha);
 
+  // ---- box rules: order, pieces, weights, lots (ordem_producao.cpp, pesos.cpp, lotes.cpp)
+  void criaQuerysCaixa();
+  void liberaQuerysCaixa();
+  void ordemDaCaixa();  // step 12
+  void regrasDaCaixa();  // steps 13 and 14
+  void CarregaDadosOrdemProducao(const QString& codigoProduto);
+  void BuscaOrdemProducao(const QString& codigoProduto);
+  void BuscaOrdemPrioridade();
+  void CalculaDatasProducao();
+  void controlePecaDestino();
+  void regraPecas();
+  void regraRastreabilidadePecas();
+  void CalculaTara();
+  void regraPesos();
+  void separacaoLote();
+public:
+  // Closes the order item once its planned quantity is produced (the registration calls it).
+  void VerificaQuantidadeProduzida();
+private:
+
   void Aguardando();
   void Sincronizar();
   void Monitoragem(const QString& texto);
   void responderTorfresma(const QString& resposta);
+  QString textoFalha(const QString& falha) const;
   QString inserirRegistroErro(const QString& mensagem);
 
   JanelaLeitura& janela_;
@@ -89,10 +112,16 @@ private:
   std::thread thread_;
   bool started_ = false;
   std::atomic<bool> terminated_{false};
+  std::atomic<bool> encerrado_{false};
 
-  // equipment
-  QPointer<peripherals::TorfresmaServer> ssServerAutomatizacao;
-  QPointer<peripherals::AplipackClient> ssClientAutomatizacao;
+  // equipment: the line's conveyor link (ssServerAutomatizacao for Torfresma,
+  // ssClientAutomatizacao for Aplipack), owned by the window's component holder
+  QPointer<io::ConveyorLink> link_;
+  QString falhaAbertura_;       // why the link could not be opened; the run ends on it at once
+  QString vControleValor;       // the last conveyor message taken
+  quint64 conexaoAtual_ = 0;    // the connection the current box's message came on
+  bool mensagemCortada_ = false;
+  bool respondida_ = false;     // the current box's message has had its answer
   bool pesagemAtiva = false;
   bool vHabilitado_UE = false;
 
@@ -102,7 +131,7 @@ private:
   std::unique_ptr<db::Query> Q_LinhaProducao;
 
   // line and box state
-  QString vEsteira;
+  peripherals::Esteira vEsteira = peripherals::Esteira::Serial;
   QString vERRO;
   QString FRetorno;
   QString FStringAnterior;
@@ -119,6 +148,24 @@ private:
   double vPesoPadraoReal = 0.0;
   double vIdProcesso = 0.0;
   bool layout_padrao = true;
+
+  // ---- box rules: queries and order, weight and lot data of the box
+  std::unique_ptr<db::Query> Q_Parametros, Q_DetalhesProduto, Q_OrdemProducao, Q_Prioridade_OP, Q_OrdemProducaoDefault,
+      Q_Tara, Q_ValidarEtiqueta, Q_DestinoOP, Q_LoteSeparacao, Q_PreEtiquetaQtdAmostra, Q_InsereLoteSeparacao,
+      Q_PreEtiqueta, Q_AlteraPreEtiqueta, Q_BuscaOPAtiva;
+  QString Operacao, v_origem, Origem;
+  DataHora diaProducaoCaixa;  // the production day of the box, from one server time stamp
+  double idioma_padrao = 0, parametro_lote = 0;
+  QString operacao_lote, numero_lote, sexo;
+  double peca_minima = 0, peca_maxima = 0, peso_minimo = 0, peso_maximo = 0, tipo_movimento = 0, generica = 0;
+  std::optional<DataHora> data_impressa;
+  DataHora p_data;
+  bool utilizaControlePC = false;
+  double p_tara = 0, p_pesoCarretilha = 0, p_pesoGancheira = 0, peso_embalagem_externa = 0, tara_embalagem = 0,
+         peso_embalagem_agregado = 0, taraAgregada = 0, vUtilizaEmbalagemPlastica = 0, pesopadraoMinimo = 0,
+         pesopadraoMaximo = 0;
+  double codigo_almoxarifado = 0;
+  bool producao = false, reprocessa = false, reimpressao = false;
 };
 
 }  // namespace pa::production
