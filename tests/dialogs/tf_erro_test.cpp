@@ -192,3 +192,28 @@ TEST_F(TF_ErroTest, TratadorInstaladoRecebeAExcecaoDoBanco) {
 
 }  // namespace
 }  // namespace pa::dialogs
+
+namespace pa::dialogs {
+namespace {
+
+TEST_F(TF_ErroTest, RelatorioDeInconsistenciasTrazEmpresaEPeriodo) {
+  banco->exec("insert into tovra_fis.empresa(codigo_empresa, razao_social) values (7, 'Frigorífico Sul')"
+              " on conflict do nothing");
+  module::dataModule().SetEmpresa(7);
+  RelatorioInconsistencias vazio({});
+  vazio.gerar();
+  EXPECT_EQ(vazio.empresa(), QStringLiteral("FRIGORÍFICO SUL"));
+  const QStringList datas = vazio.periodo().split(QStringLiteral(" a "));
+  ASSERT_EQ(datas.size(), 2);
+  EXPECT_EQ(datas[0], datas[1]);
+  EXPECT_EQ(datas[0].size(), 10);
+  EXPECT_EQ(vazio.paginas(), 1);
+  std::vector<QStringList> muitas(120, QStringList{QStringLiteral("7"), QStringLiteral("05/03/2024"), QStringLiteral("K"),
+                                                   QStringLiteral("NF"), QStringLiteral("1"), QStringLiteral("x")});
+  RelatorioInconsistencias cheio(std::move(muitas));
+  EXPECT_GT(cheio.paginas(), 1);
+  EXPECT_FALSE(imagemPagina(cheio, cheio.paginas(), 50).isNull());
+}
+
+}  // namespace
+}  // namespace pa::dialogs
