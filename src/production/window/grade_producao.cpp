@@ -5,6 +5,9 @@
 #include "production/erros_producao.h"
 #include "production/window/cores.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace pa::production::window {
 
 const std::vector<ColunaGrade>& colunasGrade() {
@@ -36,21 +39,70 @@ std::optional<QColor> corDaMensagem(const QString& mensagem) {
 
 GradeProducaoModel::GradeProducaoModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void GradeProducaoModel::carregar(db::Query& mainTable) {
+namespace {
+
+qint64 idDoRegistro(const db::Registro& r) { return r.field(QStringLiteral("id_producao_automatica")).asInteger(); }
+
+}  // namespace
+
+void GradeProducaoModel::carregar(db::Query& mainTable, qint64 ultimo) {
   beginResetModel();
   linhas_.clear();
+  ultimo_ = ultimo;
   if (mainTable.isOpen()) {
-    linhas_.reserve(static_cast<std::size_t>(mainTable.recordCount()));
-    for (mainTable.first(); !mainTable.eof(); mainTable.next()) linhas_.push_back(db::Registro::daLinhaAtual(mainTable));
+    for (mainTable.first(); !mainTable.eof() && static_cast<int>(linhas_.size()) < kMaxLinhas; mainTable.next())
+      linhas_.push_back(db::Registro::daLinhaAtual(mainTable));
     mainTable.first();
   }
+  if (!linhas_.empty()) ultimo_ = std::max(ultimo_, idDoRegistro(linhas_.front()));
   endResetModel();
+}
+
+void GradeProducaoModel::acrescentar(db::Query& mainTable) {
+  if (!mainTable.isOpen()) return;
+  std::vector<db::Registro> novas;
+  for (mainTable.first(); !mainTable.eof() && static_cast<int>(novas.size()) < kMaxLinhas; mainTable.next()) {
+    // Rows come newest first; one at or below what is shown is already there.
+    if (mainTable.field(QStringLiteral("id_producao_automatica")).asInteger() <= ultimo_) break;
+    novas.push_back(db::Registro::daLinhaAtual(mainTable));
+  }
+  mainTable.first();
+  if (novas.empty()) return;
+
+  ultimo_ = idDoRegistro(novas.front());
+  const int n = static_cast<int>(novas.size());
+  beginInsertRows({}, 0, n - 1);
+  linhas_.insert(linhas_.begin(), std::make_move_iterator(novas.begin()), std::make_move_iterator(novas.end()));
+  endInsertRows();
+  aparar();
+}
+
+void GradeProducaoModel::aparar() {
+  const int total = static_cast<int>(linhas_.size());
+  if (total <= kMaxLinhas) return;
+  beginRemoveRows({}, kMaxLinhas, total - 1);
+  linhas_.erase(linhas_.begin() + kMaxLinhas, linhas_.end());
+  endRemoveRows();
 }
 
 void GradeProducaoModel::limpar() {
   beginResetModel();
   linhas_.clear();
+  ultimo_ = 0;
   endResetModel();
+}
+
+qint64 GradeProducaoModel::idDaLinha(int linha) const {
+  if (linha < 0 || linha >= rowCount()) return 0;
+  return idDoRegistro(linhas_[static_cast<std::size_t>(linha)]);
+}
+
+int GradeProducaoModel::linhaDoId(qint64 id) const {
+  // Newest first: a binary search on descending ids.
+  auto it = std::lower_bound(linhas_.begin(), linhas_.end(), id,
+                             [](const db::Registro& r, qint64 v) { return idDoRegistro(r) > v; });
+  if (it == linhas_.end() || idDoRegistro(*it) != id) return -1;
+  return static_cast<int>(it - linhas_.begin());
 }
 
 int GradeProducaoModel::rowCount(const QModelIndex& parent) const {
