@@ -6,9 +6,13 @@
 // its checks, logged and answered; the window then refreshes its grid. One reading at a time: the
 // next goes out only after the answer to the previous one came in.
 //
-//   box-bench --conninfo C --port P --pid PID [--boxes N] [--warmup N] [--label L] [--deadline S]
+// Several lines (each its own process and database) are measured together, one box to each in
+// turn, so that whatever else the machine does weighs on all of them alike.
 //
-// Talks only to 127.0.0.1. Prints a human line and a "RESULT" line for scripts/bench-box.
+//   box-bench --line LABEL,PORT,PID,CONNINFO [--line ...] [--boxes N] [--warmup N] [--interval MS]
+//             [--deadline S]
+//
+// Talks only to 127.0.0.1. Prints a human line and a "RESULT" line per line for scripts/bench-box.
 
 #include "common/sim_messages.h"
 #include "peripherals/codepage.h"
@@ -41,14 +45,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Options {
-  std::string conninfo;
+struct Linha {
+  std::string label;
   int port = 0;
   long pid = 0;
+  std::string conninfo;
+};
+
+struct Options {
+  std::vector<Linha> linhas;
   int boxes = 1000;
   int warmup = 50;
   int deadlineS = 300;
-  std::string label = "run";
+  int intervalMs = 0;
 };
 
 // PostgreSQL backends report their counters at most once a second and, when they go idle right
@@ -196,26 +205,38 @@ private:
 
 Options parse(const QCoreApplication& app) {
   QCommandLineParser p;
-  p.addOptions({{QStringLiteral("conninfo"), QStringLiteral("The line's database."), QStringLiteral("C")},
-                {QStringLiteral("port"), QStringLiteral("The line's port_automatizacao."), QStringLiteral("P")},
-                {QStringLiteral("pid"), QStringLiteral("The process running the module."), QStringLiteral("PID")},
-                {QStringLiteral("boxes"), QStringLiteral("Measured boxes."), QStringLiteral("N"), QStringLiteral("1000")},
-                {QStringLiteral("warmup"), QStringLiteral("Boxes before measuring."), QStringLiteral("N"), QStringLiteral("50")},
-                {QStringLiteral("label"), QStringLiteral("Name of this run."), QStringLiteral("L"), QStringLiteral("run")},
+  p.addOptions({{QStringLiteral("line"), QStringLiteral("A line to feed: label, port_automatizacao, pid of its process, conninfo of its database."),
+                 QStringLiteral("LABEL,PORT,PID,CONNINFO")},
+                {QStringLiteral("boxes"), QStringLiteral("Measured boxes per line."), QStringLiteral("N"), QStringLiteral("1000")},
+                {QStringLiteral("warmup"), QStringLiteral("Boxes per line before measuring."), QStringLiteral("N"), QStringLiteral("50")},
+                {QStringLiteral("interval"), QStringLiteral("Pause after each answer, ms."), QStringLiteral("MS"), QStringLiteral("0")},
                 {QStringLiteral("deadline"), QStringLiteral("Seconds before giving up."), QStringLiteral("S"), QStringLiteral("300")}});
   p.process(app);
   Options o;
-  o.conninfo = p.value(QStringLiteral("conninfo")).toStdString();
-  o.port = p.value(QStringLiteral("port")).toInt();
-  o.pid = p.value(QStringLiteral("pid")).toLong();
+  for (const QString& l : p.values(QStringLiteral("line"))) {
+    const QStringList parts = l.split(QLatin1Char(','));
+    if (parts.size() != 4) throw std::runtime_error("--line wants LABEL,PORT,PID,CONNINFO: " + l.toStdString());
+    Linha linha{parts[0].toStdString(), parts[1].toInt(), parts[2].toLong(), parts[3].toStdString()};
+    if (linha.port <= 0 || linha.port > 65535 || linha.pid <= 0 || linha.conninfo.empty())
+      throw std::runtime_error("bad --line " + l.toStdString());
+    o.linhas.push_back(linha);
+  }
+  if (o.linhas.empty()) throw std::runtime_error("give at least one --line");
   o.boxes = std::clamp(p.value(QStringLiteral("boxes")).toInt(), 1, 100000);
   o.warmup = std::clamp(p.value(QStringLiteral("warmup")).toInt(), 0, 10000);
+  o.intervalMs = std::clamp(p.value(QStringLiteral("interval")).toInt(), 0, 10000);
   o.deadlineS = std::clamp(p.value(QStringLiteral("deadline")).toInt(), 10, 3600);
-  o.label = p.value(QStringLiteral("label")).toStdString();
-  if (o.conninfo.empty() || o.port <= 0 || o.port > 65535 || o.pid <= 0)
-    throw std::runtime_error("--conninfo, --port and --pid are required");
   return o;
 }
+
+struct Medida {
+  std::unique_ptr<Socket> socket;
+  std::unique_ptr<Controller> controller;
+  long long tx0 = 0, tx1 = 0;
+  double cpu0 = 0, cpu1 = 0;
+  long rss = 0;
+  std::vector<double> t;
+};
 
 }  // namespace
 
@@ -224,37 +245,57 @@ int main(int argc, char** argv) {
   try {
     const Options o = parse(app);
     const auto deadline = Clock::now() + std::chrono::seconds(o.deadlineS);
-    const auto [rtt50, rtt99] = roundTrip(o.conninfo);
+    const auto [rtt50, rtt99] = roundTrip(o.linhas.front().conninfo);
+    const QByteArray answer = pa::peripherals::paraCodigoSistema(QStringLiteral("400: ") + pa::production::erros::ERROR_0004);
 
-    auto socket = connectLine(o.port);
-    Controller controller(*socket,
-                          pa::peripherals::paraCodigoSistema(QStringLiteral("400: ") + pa::production::erros::ERROR_0004));
+    std::vector<Medida> m(o.linhas.size());
+    for (std::size_t k = 0; k < m.size(); ++k) {
+      m[k].socket = connectLine(o.linhas[k].port);
+      m[k].controller = std::make_unique<Controller>(*m[k].socket, answer);
+    }
     long long n = 0;
-    for (int i = 0; i < o.warmup; ++i) controller.box(n++);
+    for (int i = 0; i < o.warmup; ++i)
+      for (auto& x : m) x.controller->box(n++);
 
     std::this_thread::sleep_for(kStatsQuiet);
-    const long long tx0 = transactions(o.conninfo);
-    const double cpu0 = cpuSeconds(o.pid);
-    std::vector<double> t;
-    t.reserve(static_cast<std::size_t>(o.boxes));
-    for (int i = 0; i < o.boxes && Clock::now() < deadline; ++i) t.push_back(controller.box(n++));
-    const double cpu1 = cpuSeconds(o.pid);
-    const long rss = rssKb(o.pid);
+    for (std::size_t k = 0; k < m.size(); ++k) {
+      m[k].tx0 = transactions(o.linhas[k].conninfo);
+      m[k].cpu0 = cpuSeconds(o.linhas[k].pid);
+      m[k].t.reserve(static_cast<std::size_t>(o.boxes));
+    }
+    for (int i = 0; i < o.boxes && Clock::now() < deadline; ++i) {
+      // Each line goes first every other round: neither pays alone for following the other.
+      for (std::size_t j = 0; j < m.size(); ++j) {
+        Medida& x = m[i % 2 == 0 ? j : m.size() - 1 - j];
+        x.t.push_back(x.controller->box(n++));
+      }
+      if (o.intervalMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(o.intervalMs));
+    }
+    for (std::size_t k = 0; k < m.size(); ++k) {
+      m[k].cpu1 = cpuSeconds(o.linhas[k].pid);
+      m[k].rss = rssKb(o.linhas[k].pid);
+    }
     std::this_thread::sleep_for(kStatsQuiet);
-    const long long tx1 = transactions(o.conninfo);
+    for (std::size_t k = 0; k < m.size(); ++k) m[k].tx1 = transactions(o.linhas[k].conninfo);
 
-    const double boxes = static_cast<double>(t.size());
-    const double p50 = percentile(t, 0.5), p99 = percentile(t, 0.99);
-    const double cpuMs = 1000.0 * (cpu1 - cpu0) / boxes;
-    // The reader of the first count adds one transaction of its own.
-    const double statements = static_cast<double>(tx1 - tx0 - 1) / boxes;
-    const double target = 1.5 * statements * rtt50;
-    std::printf("%-8s %zu boxes: p50 %.3f ms, p99 %.3f ms, CPU %.3f ms/box, %.2f statements/box, "
-                "round trip p50 %.3f ms (p99 %.3f), module RSS %.1f MB; p50 target 1.5 x %.2f x %.3f = %.3f ms: %s\n",
-                o.label.c_str(), t.size(), p50, p99, cpuMs, statements, rtt50, rtt99, static_cast<double>(rss) / 1024.0,
-                statements, rtt50, target, p50 <= target ? "met" : "not met");
-    std::printf("RESULT %s %.4f %.4f %.4f %.3f %.4f %zu\n", o.label.c_str(), p50, p99, cpuMs, statements, rtt50, t.size());
-    return t.size() == static_cast<std::size_t>(o.boxes) ? 0 : 3;
+    bool completo = true;
+    for (std::size_t k = 0; k < m.size(); ++k) {
+      const Medida& x = m[k];
+      const double boxes = static_cast<double>(x.t.size());
+      const double p50 = percentile(x.t, 0.5), p99 = percentile(x.t, 0.99);
+      const double cpuMs = 1000.0 * (x.cpu1 - x.cpu0) / boxes;
+      // The reader of the first count adds one transaction of its own.
+      const double statements = static_cast<double>(x.tx1 - x.tx0 - 1) / boxes;
+      const double target = 1.5 * statements * rtt50;
+      const char* label = o.linhas[k].label.c_str();
+      std::printf("%-8s %zu boxes: p50 %.3f ms, p99 %.3f ms, CPU %.3f ms/box, %.2f statements/box, "
+                  "round trip p50 %.3f ms (p99 %.3f), module RSS %.1f MB; p50 target 1.5 x %.2f x %.3f = %.3f ms: %s\n",
+                  label, x.t.size(), p50, p99, cpuMs, statements, rtt50, rtt99, static_cast<double>(x.rss) / 1024.0,
+                  statements, rtt50, target, p50 <= target ? "met" : "not met");
+      std::printf("RESULT %s %.4f %.4f %.4f %.3f %.4f %zu\n", label, p50, p99, cpuMs, statements, rtt50, x.t.size());
+      completo = completo && x.t.size() == static_cast<std::size_t>(o.boxes);
+    }
+    return completo ? 0 : 3;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "box-bench: %s\n", e.what());
     return 2;

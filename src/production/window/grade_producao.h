@@ -1,7 +1,5 @@
 #pragma once
 
-#include "db/registro.h"
-
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QString>
@@ -64,9 +62,17 @@ public:
   QString texto(int linha, int coluna) const;
 
 private:
+  // A row as the grid shows it, worked out once when it is read: a repaint asks every visible
+  // cell for its text and colour, and the window repaints after every box.
+  struct LinhaGrade {
+    qint64 id = 0;
+    std::vector<QString> textos;  // one per column of colunasGrade()
+    std::optional<QColor> cor;
+  };
+  static LinhaGrade daLinhaAtual(const db::Query& mainTable);
   void aparar();
 
-  std::deque<db::Registro> linhas_;  // newest first
+  std::deque<LinhaGrade> linhas_;  // newest first
   qint64 ultimo_ = 0;
 };
 
