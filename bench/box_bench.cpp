@@ -12,7 +12,8 @@
 //   box-bench --line LABEL,PORT,PID,CONNINFO [--line ...] [--boxes N] [--warmup N] [--interval MS]
 //             [--deadline S]
 //
-// Talks only to 127.0.0.1. Prints a human line and a "RESULT" line per line for scripts/bench-box.
+// Talks only to 127.0.0.1. Prints a human line and a "RESULT" line per line for scripts/bench-box;
+// with BOX_BENCH_DUMP=FILE it also writes every measured box's latency, one round per line.
 
 #include "common/sim_messages.h"
 #include "peripherals/codepage.h"
@@ -26,6 +27,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <libpq-fe.h>
@@ -264,11 +266,9 @@ int main(int argc, char** argv) {
       m[k].t.reserve(static_cast<std::size_t>(o.boxes));
     }
     for (int i = 0; i < o.boxes && Clock::now() < deadline; ++i) {
-      // Each line goes first every other round: neither pays alone for following the other.
-      for (std::size_t j = 0; j < m.size(); ++j) {
-        Medida& x = m[i % 2 == 0 ? j : m.size() - 1 - j];
-        x.t.push_back(x.controller->box(n++));
-      }
+      // Strictly in turn: every box of a line follows a box of another line, never its own, so
+      // each line has had the same time to finish what it does after an answer.
+      for (auto& x : m) x.t.push_back(x.controller->box(n++));
       if (o.intervalMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(o.intervalMs));
     }
     for (std::size_t k = 0; k < m.size(); ++k) {
@@ -294,6 +294,14 @@ int main(int argc, char** argv) {
                   statements, rtt50, target, p50 <= target ? "met" : "not met");
       std::printf("RESULT %s %.4f %.4f %.4f %.3f %.4f %zu\n", label, p50, p99, cpuMs, statements, rtt50, x.t.size());
       completo = completo && x.t.size() == static_cast<std::size_t>(o.boxes);
+    }
+    if (const char* dump = std::getenv("BOX_BENCH_DUMP")) {
+      std::ofstream f(dump);
+      for (std::size_t i = 0; i < m[0].t.size(); ++i) {
+        f << i;
+        for (const auto& x : m) f << ' ' << (i < x.t.size() ? x.t[i] : 0.0);
+        f << '\n';
+      }
     }
     return completo ? 0 : 3;
   } catch (const std::exception& e) {
