@@ -58,6 +58,9 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(db::Connection& conexao, QWidge
   TimerThread->setInterval(kIntervaloReinicio);
   componentes_ = new QObject(this);
   componentes_->setObjectName(QStringLiteral("componentesEquipamento"));
+  timerGrade_ = new QTimer(this);
+  timerGrade_->setSingleShot(true);
+  timerGrade_->setInterval(0);
 
   definirBordas(true);
   setWindowState(Qt::WindowMaximized);
@@ -82,6 +85,7 @@ void TF_ProducaoAutomatizada::conectarEventos() {
           [this](int i) { protegido(this, [this, i] { DBLookupComboBox1Change(i); }); });
   connect(cxDateEdit1, &QDateEdit::dateChanged, this, [this] { AtualizaBotaoInicio(); });
   connect(TimerThread, &QTimer::timeout, this, [this] { protegido(this, [this] { TimerThreadTimer(); }); });
+  connect(timerGrade_, &QTimer::timeout, this, [this] { protegido(this, [this] { btnatualizarClick(); }); });
   DBLookupComboBox1->installEventFilter(this);
   // The window sees the keys before its controls do.
   qApp->installEventFilter(this);

@@ -151,6 +151,9 @@ private:
   PosicaoGrade posicaoGrade() const;
   void restaurarPosicaoGrade(const PosicaoGrade& posicao);
   std::unique_ptr<db::Query> Q_InicioGrade;
+  // The worker's refresh requests wait for this zero-time timer: what the event loop already has
+  // (the box's answer going out on its socket) goes first, and a burst of boxes costs one refresh.
+  QTimer* timerGrade_ = nullptr;
 
   // non-visual components
   std::unique_ptr<db::Query> Q_Empresa, MainTable, Q_Processo, Q_Parametros, Q_ParametrosProducao,

@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QTableView>
+#include <thread>
 
 namespace pa::production::window::test {
 namespace {
@@ -66,10 +67,21 @@ TEST_F(GradeAtualizacaoTest, DepoisDeCadaCaixaSoAsLinhasNovasEntramNoTopo) {
   janela->btnatualizarClick();  // nothing new
   EXPECT_EQ(grade.rowCount(), 5);
 
+  // The worker's requests, posted from its thread, come in after what the event loop already has.
+  insereLinhas(1, "10");
+  std::thread worker([&] {
+    janela->postarAtualizar();
+    janela->postarAtualizar();
+  });
+  worker.join();
+  EXPECT_EQ(grade.rowCount(), 5);
+  EXPECT_TRUE(esperar([&] { return grade.rowCount() == 6; }));
+  EXPECT_EQ(grade.idDaLinha(0), 105);
+
   // The operator's refresh reads the view again.
   atualizaGrade();
-  EXPECT_EQ(grade.texto(4, grade.columnCount() - 1), QStringLiteral("alterada"));
-  EXPECT_EQ(grid->currentIndex().row(), 4);
+  EXPECT_EQ(grade.texto(5, grade.columnCount() - 1), QStringLiteral("alterada"));
+  EXPECT_EQ(grid->currentIndex().row(), 5);
 }
 
 TEST_F(GradeAtualizacaoTest, OutraLinhaOuDataLeDeNovoETodasIncluiRegistrosSemLinha) {
