@@ -268,8 +268,10 @@ int main(int argc, char** argv) {
     for (int i = 0; i < o.boxes && Clock::now() < deadline; ++i) {
       // Strictly in turn: every box of a line follows a box of another line, never its own, so
       // each line has had the same time to finish what it does after an answer.
-      for (auto& x : m) x.t.push_back(x.controller->box(n++));
-      if (o.intervalMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(o.intervalMs));
+      for (auto& x : m) {
+        x.t.push_back(x.controller->box(n++));
+        if (o.intervalMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(o.intervalMs));
+      }
     }
     for (std::size_t k = 0; k < m.size(); ++k) {
       m[k].cpu1 = cpuSeconds(o.linhas[k].pid);
