@@ -11,11 +11,6 @@ namespace {
 Q_LOGGING_CATEGORY(lcImpressao, "pa.etiquetas.impressao")
 }
 
-ConfiguracaoEtiquetas& configuracaoEtiquetas() {
-  static ConfiguracaoEtiquetas c;
-  return c;
-}
-
 void ImprimirGenerica(const QString& fragmento, const QByteArray& bytes) {
   SaidaCups(DestinoCups::NomeContendo, fragmento, false).enviar(bytes);
 }
