@@ -1,0 +1,60 @@
+#include "qt_app.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kLimiteMs = 20000;
+
+TEST(LabelPrinterSim, StoresEveryLabelInItsOwnFileAndPrintsALine) {
+  pa::test::qtApp();
+  QTemporaryDir dir;
+  QProcess sim;
+  sim.start(QStringLiteral(LABEL_PRINTER_SIM), {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--dir"), dir.filePath(QStringLiteral("etq"))});
+  ASSERT_TRUE(sim.waitForStarted(kLimiteMs));
+  ASSERT_TRUE(sim.waitForReadyRead(kLimiteMs));
+  const QString primeira = QString::fromUtf8(sim.readLine()).trimmed();
+  ASSERT_TRUE(primeira.startsWith(QLatin1String("LISTENING "))) << primeira.toStdString();
+  const quint16 porta = static_cast<quint16>(primeira.mid(10).toUInt());
+
+  const QByteArray etiquetas[] = {"^XA^FDum^XZ\r\n", QByteArray("^XA^FDdois\xe7^XZ\r\n")};
+  for (const QByteArray& e : etiquetas) {
+    QTcpSocket s;
+    s.connectToHost(QStringLiteral("127.0.0.1"), porta);
+    ASSERT_TRUE(s.waitForConnected(kLimiteMs));
+    s.write(e);
+    ASSERT_TRUE(s.waitForBytesWritten(kLimiteMs));
+    s.disconnectFromHost();  // end of data: the printer stores the label and closes
+    if (s.state() != QAbstractSocket::UnconnectedState) {
+      ASSERT_TRUE(s.waitForDisconnected(kLimiteMs));
+    }
+  }
+  QStringList linhas;
+  while (linhas.size() < 2) {
+    if (!sim.canReadLine()) {
+      ASSERT_TRUE(sim.waitForReadyRead(kLimiteMs));
+    }
+    while (sim.canReadLine()) linhas << QString::fromUtf8(sim.readLine()).trimmed();
+  }
+  sim.terminate();
+  ASSERT_TRUE(sim.waitForFinished(kLimiteMs));
+  EXPECT_EQ(sim.exitCode(), 0);
+  const QString arquivo1 = dir.filePath(QStringLiteral("etq/etiqueta-000001.prn"));
+  EXPECT_EQ(linhas[0], QStringLiteral("LABEL 1 13 bytes ") + arquivo1);
+  EXPECT_TRUE(linhas[1].startsWith(QLatin1String("LABEL 2 16 bytes ")));
+  EXPECT_TRUE(QString::fromUtf8(sim.readAll()).contains(QLatin1String("DONE 2 labels")));
+  QFile f(arquivo1);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), etiquetas[0]);
+  QFile g(dir.filePath(QStringLiteral("etq/etiqueta-000002.prn")));
+  ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+  EXPECT_EQ(g.readAll(), etiquetas[1]);
+}
+
+}  // namespace
