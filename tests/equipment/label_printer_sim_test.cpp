@@ -45,16 +45,23 @@ TEST(LabelPrinterSim, StoresEveryLabelInItsOwnFileAndPrintsALine) {
   sim.terminate();
   ASSERT_TRUE(sim.waitForFinished(kLimiteMs));
   EXPECT_EQ(sim.exitCode(), 0);
-  const QString arquivo1 = dir.filePath(QStringLiteral("etq/etiqueta-000001.prn"));
-  EXPECT_EQ(linhas[0], QStringLiteral("LABEL 1 13 bytes ") + arquivo1);
-  EXPECT_TRUE(linhas[1].startsWith(QLatin1String("LABEL 2 16 bytes ")));
   EXPECT_TRUE(QString::fromUtf8(sim.readAll()).contains(QLatin1String("DONE 2 labels")));
-  QFile f(arquivo1);
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  EXPECT_EQ(f.readAll(), etiquetas[0]);
-  QFile g(dir.filePath(QStringLiteral("etq/etiqueta-000002.prn")));
-  ASSERT_TRUE(g.open(QIODevice::ReadOnly));
-  EXPECT_EQ(g.readAll(), etiquetas[1]);
+  // Each connection is stored on its own, so the two may be numbered in either order.
+  QList<QByteArray> guardadas;
+  for (int n = 0; n < 2; ++n) {
+    const QStringList campos = linhas[n].split(QLatin1Char(' '));
+    ASSERT_EQ(campos.size(), 5) << linhas[n].toStdString();
+    EXPECT_EQ(campos[0], QStringLiteral("LABEL"));
+    EXPECT_EQ(campos[4], dir.filePath(QStringLiteral("etq/etiqueta-%1.prn").arg(campos[1].toInt(), 6, 10, QLatin1Char('0'))));
+    QFile f(campos[4]);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    guardadas << f.readAll();
+    EXPECT_EQ(QString::number(guardadas.last().size()), campos[2]);
+  }
+  std::sort(guardadas.begin(), guardadas.end());
+  QList<QByteArray> enviadas{etiquetas[0], etiquetas[1]};
+  std::sort(enviadas.begin(), enviadas.end());
+  EXPECT_EQ(guardadas, enviadas);
 }
 
 }  // namespace
