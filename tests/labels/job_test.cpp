@@ -329,9 +329,8 @@ TEST_F(JobTest, AnExceptionInAPrintStepReleasesTheLockAndTheWaiter) {
   // The database session is gone in the middle of the run: the copy fails, yet the job ends, and
   // the next port job can take the lock.
   TEtiqueta e = pedido(10);
-  auto job = std::make_unique<TGeraEtiquetaTesteira>(e, mensagens_);
   module::liberarDataModule();
-  job = TGeraEtiquetaTesteira::CriarEtq(e, mensagens_);
+  auto job = TGeraEtiquetaTesteira::CriarEtq(e, mensagens_);
   ASSERT_TRUE(job->aguardarTermino(std::chrono::milliseconds(kLimiteMs)));
   EXPECT_FALSE(job->todasImpressas());
   EXPECT_EQ(mensagens_->textos().size(), 1);

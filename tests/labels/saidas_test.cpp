@@ -83,6 +83,11 @@ TEST(SaidaArquivo, OverwritesTheFileAndNeverFollowsALink) {
   // A missing folder is not created.
   EXPECT_THROW(SaidaArquivo(dir.filePath(QStringLiteral("nao/existe.prn")), 1000).enviar("x"), ErroSaida);
   EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("nao"))).exists());
+  // A serial port that this computer does not have is not made up as a file.
+  const PortaImpressora com = interpretarPorta(QStringLiteral("COM99"), true);
+  ASSERT_FALSE(QFile::exists(com.caminho));
+  EXPECT_THROW(abrirSaida(com, 100)->enviar("x"), ErroSaida);
+  EXPECT_FALSE(QFile::exists(com.caminho));
 }
 
 TEST(SaidaArquivo, ADeviceThatStopsTakingBytesFailsAtTheTimeOut) {

@@ -97,12 +97,14 @@ void escreverTudo(int fd, const QByteArray& bytes, Relogio::time_point limite, b
 
 // ---- file or device ----
 
-SaidaArquivo::SaidaArquivo(QString caminho, int tempoLimiteMs) : caminho_(std::move(caminho)), tempoLimiteMs_(tempoLimiteMs) {}
+SaidaArquivo::SaidaArquivo(QString caminho, int tempoLimiteMs, bool criar)
+    : caminho_(std::move(caminho)), tempoLimiteMs_(tempoLimiteMs), criar_(criar && !caminho_.startsWith(QLatin1String("/dev/"))) {}
 
 void SaidaArquivo::enviar(const QByteArray& bytes) {
   const QByteArray nome = caminho_.toLocal8Bit();
   // Non-blocking, so a device that never takes bytes (or a pipe with no reader) cannot hang the job.
-  Descritor fd(::open(nome.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0644));
+  const int criar = criar_ ? O_CREAT | O_TRUNC : 0;
+  Descritor fd(::open(nome.constData(), O_WRONLY | criar | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0644));
   if (fd.get() < 0) throw ErroSaida(FaseSaida::Abrir, caminho_ + QStringLiteral(": ") + erroSistema(errno));
   escreverTudo(fd.get(), bytes, Relogio::now() + std::chrono::milliseconds(tempoLimiteMs_), false);
   if (fd.fechar() != 0) throw ErroSaida(FaseSaida::Fechar, caminho_ + QStringLiteral(": ") + erroSistema(errno));
