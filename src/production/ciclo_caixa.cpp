@@ -53,11 +53,13 @@ void TThreadLeitura::cicloCaixa() {
     }
     if (vERRO.isEmpty()) ordemDaCaixa();
     if (vERRO.isEmpty()) regrasDaCaixa();
+    if (vERRO.isEmpty()) registroCaixa();
     if (vERRO.isEmpty()) {
-      // The box passed every rule; its registration and label follow here. Until they exist the
-      // box gets no outcome of its own.
-      Monitoragem(QStringLiteral("Caixa aceita, aguardando registro: ") + FNumeroCaixa);
+      // The answer goes once the box is committed and its label printed: a box whose label
+      // failed gets only its error answer.
+      responderTorfresma(QStringLiteral("200: Transação OK"));
       Aguardando();
+      janela_.postarAtualizar();
     }
   }
 
@@ -88,8 +90,8 @@ void TThreadLeitura::verificaPreEtiqueta() {
 
 void TThreadLeitura::caminhoErro() {
   if (guardaLeituraAnterior(vEsteira)) FStringAnterior = FRetorno;
-  inserirRegistroErro(vERRO);
-  // Error labels (line flag vImprimiEtiquetaErro) are printed by the label job, not built yet.
+  const QString idErro = inserirRegistroErro(vERRO);
+  if (vImprimiEtiquetaErro == 1) ImpressaoErro(1, idioma_padrao, idErro);
   responderTorfresma(QStringLiteral("400: ") + vERRO);
   Aguardando();
   janela_.postarAtualizar();

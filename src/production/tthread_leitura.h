@@ -18,6 +18,9 @@
 namespace pa::io {
 class ConveyorLink;
 }  // namespace pa::io
+namespace pa::labels {
+class TGeraEtiquetaTesteira;
+}  // namespace pa::labels
 
 namespace pa::production {
 
@@ -99,6 +102,12 @@ public:
   void VerificaQuantidadeProduzida();
 private:
 
+  // ---- registration and labels (registro_caixa.cpp)
+  void registroCaixa();  // step 15; sets vERRO when the box could not be registered or labelled
+  double BuscaLayoutEtiqueta();
+  void GeraEtiquetaCaixa(int qtd, const QString& numeroCaixa);
+  bool ImpressaoErro(int qtd, double idiomaEtiqueta, const QString& numeroCaixa);
+
   void Aguardando();
   void Sincronizar();
   void Monitoragem(const QString& texto);
@@ -165,6 +174,8 @@ private:
          peso_embalagem_agregado = 0, taraAgregada = 0, vUtilizaEmbalagemPlastica = 0, pesopadraoMinimo = 0,
          pesopadraoMaximo = 0;
   double codigo_almoxarifado = 0;
+  QString v_especieMovimento;
+  std::shared_ptr<labels::TGeraEtiquetaTesteira> v_gera_etiqueta;  // the current box's label job
   bool producao = false, reprocessa = false, reimpressao = false;
 };
 

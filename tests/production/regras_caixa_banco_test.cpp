@@ -2,6 +2,7 @@
 // codes in the log, and the order, lot and pre-label rows they leave behind.
 #include "db/connection.h"
 #include "db/query.h"
+#include "module/data_module.h"
 #include "janela_teste.h"
 #include "peripherals/codepage.h"
 #include "production/erros_producao.h"
@@ -68,21 +69,25 @@ struct Estacao {
     ASSERT_TRUE(controlador->waitForConnected(3000));
   }
 
-  // Sends one box and waits for its outcome: the error text, or empty when it passed every rule.
+  // Sends one box and waits for its answer: the error text, or empty when the box was registered.
+  // This fixture prints no labels: a registered box whose label failed (9992) counts as passed.
   QString caixa(const QString& texto) {
-    const int antes = janela.atualizacoes;
-    const QString aceita = QStringLiteral("Caixa aceita, aguardando registro: ") + texto.mid(9, 10);
-    const auto aceitas = [&] { return janela.log().count(aceita); };
-    const qsizetype aceitasAntes = aceitas();
+    controlador->readAll();
     controlador->write(peripherals::paraCodigoSistema(texto));
     controlador->flush();
-    if (!esperar([&] { return janela.atualizacoes > antes || aceitas() > aceitasAntes; }, 10000))
+    QByteArray resposta;
+    if (!esperar([&] {
+          resposta += controlador->readAll();
+          return !resposta.isEmpty();
+        }, 20000))
       return QStringLiteral("sem resultado");
-    if (aceitas() > aceitasAntes) return {};
-    db::Query q(conexao, QStringLiteral("select mensagem_erro from tovra_pcp.producao_automatica"
+    if (resposta.startsWith("200")) return {};
+    db::Query q(conexao, QStringLiteral("select mensagem_erro, id_lote_entrada from tovra_pcp.producao_automatica"
                                         " order by id_producao_automatica desc limit 1"));
     q.open();
-    return q.field(QStringLiteral("mensagem_erro")).asString();
+    const QString erro = q.field(QStringLiteral("mensagem_erro")).asString();
+    if (erro == erros::ERROR_9992 && !q.field(QStringLiteral("id_lote_entrada")).isNull()) return {};
+    return erro;
   }
 };
 
@@ -154,6 +159,16 @@ protected:
                     .arg(porta)
                     .arg(porta2)
                     .toStdString());
+    // Box ids the tests write by hand stay clear of those the registration draws.
+    sql(QStringLiteral("select setval('tovra_pcp.sq_lote_entrada', 1000000)"));
+    module::ConfiguracaoModulo configuracao;
+    configuracao.login.conninfo = QString::fromStdString(banco->conninfo());
+    module::criarDataModule(configuracao);
+  }
+
+  void TearDown() override {
+    a.reset();
+    module::liberarDataModule();
   }
 
   void sql(const QString& s) { banco->exec(s.toStdString()); }
@@ -261,7 +276,7 @@ TEST_F(RegrasCaixaBanco, OrdemPecasEPesos) {
   const auto rejeitadasComOrdem = std::count_if(casos.begin(), casos.end(), [](const Caso& c) {
     return !c.erro.isEmpty() && c.erro != erros::ERROR_0006;
   });
-  EXPECT_EQ(valor(QStringLiteral("select count(*) from tovra_pcp.producao_automatica where id_tabela_pcp = 1001")).toLongLong(),
+  EXPECT_EQ(valor(QStringLiteral("select count(*) from tovra_pcp.producao_automatica where id_tabela_pcp = 1001 and id_lote_entrada is null")).toLongLong(),
             rejeitadasComOrdem);
   EXPECT_FALSE(estacao().janela.erroThread);
 }
@@ -276,7 +291,7 @@ TEST_F(RegrasCaixaBanco, LinhaSemOrigemNaoUsaAOrdemAnteriorEALinhaNaoPassaParaAC
   // A box rejected before its pre-label is read goes under the window's line, not the last box's.
   EXPECT_EQ(e.caixa(QStringLiteral("ERRO1")), erros::ERROR_0024);
   db::Query q(e.conexao, QStringLiteral("select id_linha_producao, id_tabela_pcp from tovra_pcp.producao_automatica"
-                                        " order by id_producao_automatica"));
+                                        " where id_lote_entrada is null order by id_producao_automatica"));
   q.open();
   EXPECT_EQ(q.field(0).asInteger(), 11);
   EXPECT_TRUE(q.field(1).isNull());
@@ -418,8 +433,8 @@ TEST_F(RegrasCaixaBanco, DuasEstacoesNoMesmoProdutoEDataNuncaDividemUmNumeroDeLo
     a.controlador->flush();
     b.controlador->flush();
     ASSERT_TRUE(esperar([&] {
-      return a.janela.log().filter(QStringLiteral("Caixa aceita")).size() == i &&
-             b.janela.log().filter(QStringLiteral("Caixa aceita")).size() == i;
+      return a.janela.log().filter(QStringLiteral("Gerado Numero Caixa:")).size() == i &&
+             b.janela.log().filter(QStringLiteral("Gerado Numero Caixa:")).size() == i;
     }, 10000)) << i;
     aceitasA = i;
     aceitasB = i;
@@ -444,23 +459,20 @@ TEST_F(RegrasCaixaBanco, DuasEstacoesNoMesmoProdutoEDataNuncaDividemUmNumeroDeLo
 }
 
 TEST_F(RegrasCaixaBanco, VerificaQuantidadeProduzidaConcluiOItem) {
-  // By weight: item 11 plans 100 kg.
+  // By weight: item 11 plans 100 kg; the registered box weighs 11.545.
   EXPECT_EQ(caixa(1234, QStringLiteral("05"), QStringLiteral("12345g")), QString());
-  sql(QStringLiteral("insert into tovra_pcp.lote_entrada(id_lote_entrada, id_item_tabela_pcp, peso, producao) values (1, 11, 60, 1), (2, 11, 39.9, 1), (3, 11, 50, 0)"));
+  sql(QStringLiteral("insert into tovra_pcp.lote_entrada(id_lote_entrada, id_item_tabela_pcp, peso, producao) values (-1, 11, 60, 1), (-2, 11, 28.3, 1), (-3, 11, 50, 0)"));
   estacao().worker->VerificaQuantidadeProduzida();  // the worker waits for the next box meanwhile
   EXPECT_EQ(valor(QStringLiteral("select situacao from tovra_pcp.item_tabela_pcp where id_item_tabela_pcp = 11")).toString(), "A");
-  sql(QStringLiteral("insert into tovra_pcp.lote_entrada(id_lote_entrada, id_item_tabela_pcp, peso, producao) values (4, 11, 0.1, 1)"));
+  sql(QStringLiteral("insert into tovra_pcp.lote_entrada(id_lote_entrada, id_item_tabela_pcp, peso, producao) values (-4, 11, 0.2, 1)"));
   estacao().worker->VerificaQuantidadeProduzida();
   EXPECT_EQ(valor(QStringLiteral("select situacao from tovra_pcp.item_tabela_pcp where id_item_tabela_pcp = 11")).toString(), "C");
 
-  // By units: item 14 plans 2 boxes.
-  sql(QStringLiteral("update tovra_pcp.item_tabela_pcp set tipo_unidade_medida = 'U', quantidade_produzir = 2 where id_item_tabela_pcp = 14;"
-                     "insert into tovra_pcp.lote_entrada(id_lote_entrada, id_item_tabela_pcp, peso, producao) values (5, 14, 500, 1)"));
+  // By units: item 14 plans 2 boxes; the second registered box closes it.
+  sql(QStringLiteral("update tovra_pcp.item_tabela_pcp set tipo_unidade_medida = 'U', quantidade_produzir = 2 where id_item_tabela_pcp = 14;"));
   EXPECT_EQ(caixa(1237, QStringLiteral("05"), QStringLiteral("10800g")), QString());
-  estacao().worker->VerificaQuantidadeProduzida();
   EXPECT_EQ(valor(QStringLiteral("select situacao from tovra_pcp.item_tabela_pcp where id_item_tabela_pcp = 14")).toString(), "A");
-  sql(QStringLiteral("insert into tovra_pcp.lote_entrada(id_lote_entrada, id_item_tabela_pcp, peso, producao) values (6, 14, 1, 1)"));
-  estacao().worker->VerificaQuantidadeProduzida();
+  EXPECT_EQ(caixa(1237, QStringLiteral("05"), QStringLiteral("10800g")), QString());
   EXPECT_EQ(valor(QStringLiteral("select situacao from tovra_pcp.item_tabela_pcp where id_item_tabela_pcp = 14")).toString(), "C");
   // The next box of that product finds no open item: no order.
   EXPECT_EQ(caixa(1237, QStringLiteral("05"), QStringLiteral("10800g")), erros::ERROR_0006);
@@ -506,9 +518,9 @@ TEST_F(RegrasCaixaBanco, TodaConsultaDaCaixaUsaIndiceComHistoricoGrande) {
       "  select 2000000000 + n, 10, 201, 100000 + n / 5, 'N', 0, 10, -(n / 5), n % 5 + 1,"
       "         current_date - 1 - n / 100, 0 from generate_series(1, 50000) n;"
       "insert into tovra_pcp.lote_entrada(id_lote_entrada, id_tabela_pcp, id_item_tabela_pcp, sequencial_produto, peso,"
-      "  quantidade, producao) select n, 100000 + n / 5, 100000 + n / 5, 201, 10, 5, 1 from generate_series(1, 50000) n;"
+      "  quantidade, producao) select -n, 100000 + n / 5, 100000 + n / 5, 201, 10, 5, 1 from generate_series(1, 50000) n;"
       "insert into tovra_pcp.producao_automatica(id_producao_automatica, id_linha_producao, id_pre_etiqueta, id_lote_entrada,"
-      "  data_criacao, mensagem_erro) select -n, 10, 2000000000 + n, n, current_date - 1 - n / 100, 'Gerado Lote Entrada'"
+      "  data_criacao, mensagem_erro) select -n, 10, 2000000000 + n, -n, current_date - 1 - n / 100, 'Gerado Lote Entrada'"
       "  from generate_series(1, 50000) n;"
       "insert into tovra_pec.pesagem_desossa(id_pesagem_desossa, id_ordem_producao, id_linha_producao, sequencial_produto, quantidade)"
       "  select n, 100000 + n / 5, 10, 101, 10 from generate_series(1, 50000) n;"
@@ -552,7 +564,7 @@ TEST_F(RegrasCaixaBanco, RastreabilidadeDePecas) {
       "  values (1, 1, 10, 999, 10);"));
   EXPECT_EQ(caixa(1234, QStringLiteral("05"), QStringLiteral("12345g")), QString());
   sql(QStringLiteral("insert into tovra_pcp.lote_entrada(id_lote_entrada, id_tabela_pcp, id_item_tabela_pcp, sequencial_produto,"
-                     "  quantidade, peso, producao) values (1, 1001, 11, 101, 8, 12, 1)"));
+                     "  quantidade, peso, producao) values (1, 1001, 11, 101, 3, 12, 1)"));  // with the registered 5: 8
   EXPECT_EQ(caixa(1234, QStringLiteral("03"), QStringLiteral("12345g")), erros::ERROR_0017);  // 2 left
   EXPECT_EQ(caixa(1234, QStringLiteral("02"), QStringLiteral("12345g")), QString());
   // The line switches the control off.
