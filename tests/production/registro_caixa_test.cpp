@@ -1,0 +1,307 @@
+// Registration of accepted boxes on the demo plant's Torfresma line: the box record, the order
+// item, the registered row, the label at the virtual network printer, the one answer per box,
+// error labels through a private CUPS scheduler, and a session lost in the middle.
+#include "../labels/cups_privado.h"
+#include "db/connection.h"
+#include "db/query.h"
+#include "janela_teste.h"
+#include "label_printer_sim/label_printer.h"
+#include "labels/configuracao.h"
+#include "module/data_module.h"
+#include "peripherals/codepage.h"
+#include "production/erros_producao.h"
+#include "production/tthread_leitura.h"
+#include "test_database.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <memory>
+
+using namespace pa;
+using namespace pa::production;
+using pa::production::test::esperar;
+using pa::production::test::JanelaTeste;
+
+namespace {
+
+quint16 portaLivre() {
+  QTcpServer s;
+  s.listen(QHostAddress::LocalHost, 0);
+  return s.serverPort();
+}
+
+QString leitura(int produto, qint64 preEtiqueta, const QString& pecas, const QString& peso) {
+  return QStringLiteral("%1%2R10%3%%4").arg(produto, 9, 10, QLatin1Char('0')).arg(preEtiqueta).arg(pecas, peso);
+}
+
+const QString kOk = QStringLiteral("200: Transação OK");
+
+// The demo station's worker on line 3, with its own session, fed by a controller on loopback.
+struct Estacao {
+  db::Connection conexao;
+  JanelaTeste janela;
+  std::unique_ptr<TThreadLeitura> worker;
+  std::unique_ptr<QTcpSocket> controlador;
+
+  ~Estacao() {
+    if (worker) {
+      worker->DesconectarThread();
+      worker.reset();
+    }
+  }
+
+  void inicia(const std::string& conninfo, quint16 porta) {
+    conexao.setLoginSettings({QString::fromStdString(conninfo), {}, {}});
+    conexao.open();
+    db::Query q(conexao, QStringLiteral("select * from tovra_pcp.linha_producao where id_linha_producao = 3"));
+    q.open();
+    janela.ctx.linha = db::Registro::daLinhaAtual(q);
+    db::Query p(conexao, QStringLiteral("select * from tovra_pcp.parametro_balanca where estacao = 'ESTACAO-DEMO'"));
+    p.open();
+    janela.ctx.parametrosProducao = db::Registro::daLinhaAtual(p);
+    janela.ctx.nomeEstacao = QStringLiteral("ESTACAO-DEMO");
+    worker = TThreadLeitura::Create(janela, conexao);
+    ASSERT_TRUE(worker);
+    worker->LimpaVariaveis();
+    worker->Start();
+    controlador = std::make_unique<QTcpSocket>();
+    controlador->connectToHost(QHostAddress::LocalHost, porta);
+    ASSERT_TRUE(controlador->waitForConnected(3000));
+  }
+
+  // Sends a box and returns everything the controller got until the worker waits for the next
+  // one (the answer and the grid refresh are the box's last acts).
+  QString caixa(const QString& texto) {
+    const int antes = janela.atualizacoes;
+    controlador->readAll();
+    controlador->write(peripherals::paraCodigoSistema(texto));
+    controlador->flush();
+    QByteArray resposta;
+    const bool fim = esperar([&] {
+      resposta += controlador->readAll();
+      return janela.atualizacoes > antes || janela.fim;
+    }, 20000);
+    esperar([&] {
+      resposta += controlador->readAll();
+      return false;
+    }, 100);  // nothing more may follow
+    if (!fim) return QStringLiteral("sem resultado");
+    return peripherals::deCodigoSistema(resposta);
+  }
+};
+
+class RegistroCaixa : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    qputenv("ClientName", "ESTACAO-DEMO");
+    cups_ = new pa::test::CupsPrivado();
+  }
+  static void TearDownTestSuite() { delete cups_; }
+
+  void SetUp() override {
+    banco = std::make_unique<pa::test::TestDatabase>(true);
+    porta = portaLivre();
+    QString erro;
+    ASSERT_TRUE(impressora.iniciar(&erro)) << erro.toStdString();
+    sql(QStringLiteral("update tovra_pcp.linha_producao set port_automatizacao = %1 where id_linha_producao = 3;"
+                       "update tovra_pcp.parametro_balanca set porta_impressora_1 = 'tcp://127.0.0.1:%2';"
+                       "select setval('tovra_pcp.sq_numero_caixa', 4710);")
+            .arg(porta)
+            .arg(impressora.porta()));
+    module::ConfiguracaoModulo c;
+    c.login.conninfo = QString::fromStdString(banco->conninfo());
+    module::criarDataModule(c);
+    ASSERT_TRUE(pasta.isValid());
+    labels::configuracaoEtiquetas().pastaEtiquetas = pasta.filePath(QStringLiteral("etiquetas"));
+    labels::configuracaoEtiquetas().tempoLimiteImpressoraMs = 2000;
+    labels::configuracaoEtiquetas().pausaEntreEtiquetasMs = 0;
+  }
+  void TearDown() override {
+    a.reset();
+    module::liberarDataModule();
+  }
+
+  void sql(const QString& s) { banco->exec(s.toStdString()); }
+  QVariant valor(const QString& s) {
+    db::Query q(module::dataModule().Database1, s);
+    q.open();
+    return q.eof() ? QVariant() : q.field(0).value();
+  }
+  Estacao& estacao() {
+    if (!a) {
+      a = std::make_unique<Estacao>();
+      a->inicia(banco->conninfo(), porta);
+    }
+    return *a;
+  }
+  QString caixa(int produto, int pre, const QString& pecas, const QString& peso) {
+    return estacao().caixa(leitura(produto, 1000300000 + pre, pecas, peso));
+  }
+  QStringList etiquetas() const {
+    QStringList l;
+    for (const QByteArray& b : impressora.etiquetas()) l << QString::fromUtf8(b);
+    return l;
+  }
+
+  static pa::test::CupsPrivado* cups_;
+  std::unique_ptr<pa::test::TestDatabase> banco;
+  quint16 porta = 0;
+  equipment::ImpressoraVirtual impressora{{}};
+  QTemporaryDir pasta;
+  std::unique_ptr<Estacao> a;
+};
+
+pa::test::CupsPrivado* RegistroCaixa::cups_ = nullptr;
+
+}  // namespace
+
+TEST_F(RegistroCaixa, LinhaTorfresmaDePontaAPonta) {
+  // Accepted: 20.8 kg gross in a 0.8 kg box.
+  EXPECT_EQ(caixa(100102, 1, QStringLiteral("07"), QStringLiteral("20800g")), kOk);
+  ASSERT_TRUE(impressora.aguardarEtiquetas(1, 5000));
+  EXPECT_TRUE(etiquetas()[0].contains(QStringLiteral("Caixa: 00004711"))) << etiquetas()[0].toStdString();
+  EXPECT_TRUE(etiquetas()[0].contains(QStringLiteral("Peso líquido: 20,000 kg   Peso bruto: 20,000 kg")));
+
+  db::Query q(module::dataModule().Database1, QStringLiteral(
+      "select l.*, l.data_etiqueta between localtimestamp - interval '1 minute' and localtimestamp recente,"
+      "       l.data_producao = current_date hoje from tovra_pcp.lote_entrada l"));
+  q.open();
+  ASSERT_FALSE(q.eof());
+  const auto f = [&](const char* c) { return q.value(QString::fromLatin1(c)); };
+  struct Coluna {
+    const char* nome;
+    QVariant esperado;
+  };
+  const QList<Coluna> colunas = {
+      {"numero_caixa", QStringLiteral("00004711")}, {"sequencial_produto", 102.0}, {"peso", 20.0},
+      {"tipo_movimento", f("tipo_movimento").isNull() ? QVariant() : f("tipo_movimento")},
+      {"quantidade", 7.0}, {"tipo_embalagem", QStringLiteral("1")}, {"tara_total", 0.8}, {"estorno", 0.0},
+      {"segunda_via", 0.0}, {"reprocessamento", 0.0}, {"reimpressao", 0.0}, {"producao", 1.0}, {"liberado", 0.0},
+      {"codigo_almoxarifado", 10.0}, {"tara_caixa", 0.8}, {"usuario_criacao", QStringLiteral("erp_operador")},
+      {"id_idioma", 1.0}, {"nome_terminal", QStringLiteral("ESTACAO-DEMO")}, {"id_tabela_pcp", 1003.0},
+      {"id_item_tabela_pcp", 10031.0}, {"id_linha_producao", 3.0}, {"codigo_sif", 1234.0},
+      {"utiliza_processo_producao", 0.0}, {"peso_recipiente", 0.0}, {"qtde_vara", 0.0}, {"tara_total_vara", 0.0},
+      {"origem", QStringLiteral("P")}, {"recente", true}, {"hoje", true}};
+  for (const Coluna& c : colunas) {
+    const QVariant v = f(c.nome);
+    if (c.esperado.typeId() == QMetaType::Bool) {
+      EXPECT_TRUE(v.toBool()) << c.nome;
+    } else if (c.esperado.typeId() == QMetaType::Double) {
+      EXPECT_DOUBLE_EQ(v.toDouble(), c.esperado.toDouble()) << c.nome;
+    } else if (c.esperado.isValid()) {
+      EXPECT_EQ(v.toString(), c.esperado.toString()) << c.nome;
+    }
+  }
+  EXPECT_TRUE(f("peso_padrao_real").isNull());
+  EXPECT_DOUBLE_EQ(f("id_processo").toDouble(), 1.0);
+  EXPECT_TRUE(f("id_ordem_venda").isNull());
+  EXPECT_FALSE(f("data_validade").isNull());
+  const QVariant id = f("id_lote_entrada");
+  EXPECT_EQ(valor(QStringLiteral("select count(*) from tovra_pcp.producao_automatica where mensagem_erro = 'Gerado Lote Entrada'"
+                                 " and id_pre_etiqueta = 1000300001 and id_lote_entrada = %1").arg(id.toString())).toLongLong(), 1);
+
+  // The same pre-label again (weighed anew): already used, and nothing printed for it.
+  EXPECT_EQ(caixa(100102, 1, QStringLiteral("07"), QStringLiteral("20801g")), QStringLiteral("400: ") + erros::ERROR_0005);
+  // Rejected on its pieces: the line asks for error labels, which go through the spooler.
+  const bool comCups = cups_->erro().isEmpty();
+  if (comCups) {
+    QString saida;
+    ASSERT_TRUE(cups_->criarFila(QStringLiteral("ETIQUETAS"), impressora.porta(), true, &saida)) << saida.toStdString();
+  }
+  EXPECT_EQ(caixa(100102, 3, QStringLiteral("00"), QStringLiteral("20800g")), QStringLiteral("400: ") + erros::ERROR_0011);
+  EXPECT_EQ(valor(QStringLiteral("select count(*) from tovra_pcp.lote_entrada")).toLongLong(), 1);
+  const QString idErro = valor(QStringLiteral("select max(id_producao_automatica) from tovra_pcp.producao_automatica")).toString();
+  if (comCups) {
+    ASSERT_TRUE(impressora.aguardarEtiquetas(2, 20000));
+    EXPECT_TRUE(etiquetas()[1].contains(idErro)) << etiquetas()[1].toStdString();
+    cups_->removerFila(QStringLiteral("ETIQUETAS"));
+  }
+  EXPECT_FALSE(estacao().janela.erroThread);
+}
+
+TEST_F(RegistroCaixa, PesoPadraoEEmbalagemPlastica) {
+  sql(QStringLiteral(
+      "insert into tovra_pcp.item_tabela_pcp(id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, situacao,"
+      "  prioridade_producao, quantidade_produzir, quantidade_produzida, tolerancia, tipo_unidade_medida, id_processo,"
+      "  qtd_minima_pecas, qtd_maxima_pecas, limite_minimo_peso, limite_maximo_peso, id_idioma, imprime_validade,"
+      "  id_layout_exp) values"
+      " (10033, 1003, 103, 'A', 3, 20000, 0, 10, 'P', null, 1, 40, 0, 0, 1, 1, 1),"
+      " (10034, 1003, 104, 'A', 4, 20000, 0, 10, 'P', 1, 1, 40, 5, 35, 1, 1, 1);"
+));
+  // Standard weight 20 kg, band 19.8 to 20.3 net: recorded at 20 with the weighed 20.1 beside it;
+  // the item has no process.
+  EXPECT_EQ(caixa(100103, 5, QStringLiteral("07"), QStringLiteral("20900g")), kOk);
+  db::Query q(module::dataModule().Database1, QStringLiteral(
+      "select peso, peso_padrao_real, id_processo, tara_caixa from tovra_pcp.lote_entrada order by id_lote_entrada"));
+  q.open();
+  EXPECT_DOUBLE_EQ(q.field(QStringLiteral("peso")).asFloat(), 20.0);
+  EXPECT_DOUBLE_EQ(q.field(QStringLiteral("peso_padrao_real")).asFloat(), 20.1);
+  EXPECT_TRUE(q.field(QStringLiteral("id_processo")).isNull());
+
+  // Plastic packaging: the label's gross weight is the net weight plus the box.
+  EXPECT_EQ(caixa(200104, 7, QStringLiteral("06"), QStringLiteral("12800g")), kOk);
+  q.close();
+  q.open();
+  q.next();
+  ASSERT_FALSE(q.eof());
+  const double liquido = q.field(QStringLiteral("peso")).asFloat();
+  const double caixaKg = q.field(QStringLiteral("tara_caixa")).asFloat();
+  EXPECT_GT(caixaKg, 0.0);
+  ASSERT_TRUE(impressora.aguardarEtiquetas(2, 5000));
+  const QString bruto = QString::number(liquido + caixaKg, 'f', 3).replace(QLatin1Char('.'), QLatin1Char(','));
+  EXPECT_TRUE(etiquetas()[1].contains(QStringLiteral("Peso bruto: ") + bruto + QStringLiteral(" kg"))) << etiquetas()[1].toStdString();
+}
+
+TEST_F(RegistroCaixa, EtiquetaQueNaoImprimeDeixaACaixaEResponde9992UmaVez) {
+  sql(QStringLiteral("update tovra_pcp.parametro_balanca set porta_impressora_1 = 'tcp://127.0.0.1:%1'").arg(portaLivre()));
+  EXPECT_EQ(caixa(100102, 1, QStringLiteral("07"), QStringLiteral("20800g")), QStringLiteral("400: ") + erros::ERROR_9992);
+  EXPECT_EQ(valor(QStringLiteral("select count(*) from tovra_pcp.lote_entrada")).toLongLong(), 1);
+  const QString id = valor(QStringLiteral("select id_lote_entrada from tovra_pcp.lote_entrada")).toString();
+  EXPECT_EQ(valor(QStringLiteral("select count(*) from tovra_pcp.producao_automatica where mensagem_erro = '%1'"
+                                 " and id_lote_entrada = %2").arg(erros::ERROR_9992, id)).toLongLong(), 1);
+  // The box exists: its pre-label is used.
+  EXPECT_EQ(caixa(100102, 1, QStringLiteral("07"), QStringLiteral("20801g")), QStringLiteral("400: ") + erros::ERROR_0005);
+  EXPECT_FALSE(estacao().janela.erroThread);
+}
+
+TEST_F(RegistroCaixa, NumeroDeCaixaQueNaoSeFazNaoGravaNada) {
+  // The company prints its factory code, but the line has none.
+  sql(QStringLiteral("update tovra_pcp.parametro_numero_etiqueta set imprime_empresa = 1;"
+                     "update tovra_pcp.linha_producao set codigo_fabrica = null where id_linha_producao = 3;"));
+  EXPECT_EQ(caixa(100102, 1, QStringLiteral("07"), QStringLiteral("20800g")), QStringLiteral("400: ") + erros::ERROR_9992);
+  EXPECT_EQ(valor(QStringLiteral("select count(*) from tovra_pcp.lote_entrada")).toLongLong(), 0);
+  EXPECT_EQ(valor(QStringLiteral("select count(*) from tovra_pcp.producao_automatica where id_lote_entrada is not null")).toLongLong(), 0);
+  for (const QString& etq : etiquetas()) EXPECT_FALSE(etq.contains(QStringLiteral("Caixa:"))) << etq.toStdString();
+}
+
+TEST_F(RegistroCaixa, SessaoPerdidaNoMeioDoRegistroNaoDeixaMeiaCaixaNemDuplicata) {
+  Estacao& e = estacao();
+  // Another session holds the log table: the registration stops at its last statement.
+  std::unique_ptr<PGconn, decltype(&PQfinish)> trava(PQconnectdb(banco->conninfo().c_str()), &PQfinish);
+  ASSERT_EQ(PQstatus(trava.get()), CONNECTION_OK);
+  PQclear(PQexec(trava.get(), "begin; lock table tovra_pcp.producao_automatica in share mode"));
+  e.controlador->write(peripherals::paraCodigoSistema(leitura(100102, 1000300001, QStringLiteral("07"), QStringLiteral("20800g"))));
+  e.controlador->flush();
+  QString pid;
+  ASSERT_TRUE(esperar([&] {
+    pid = valor(QStringLiteral("select pid from pg_stat_activity where wait_event_type = 'Lock'"
+                               " and query like 'insert into tovra_pcp.producao_automatica%'")).toString();
+    return !pid.isEmpty();
+  }, 10000));
+  sql(QStringLiteral("select pg_terminate_backend(%1)").arg(pid));
+  PQclear(PQexec(trava.get(), "rollback"));
+  ASSERT_TRUE(esperar([&] { return e.janela.fim.load(); }, 10000));
+  EXPECT_EQ(valor(QStringLiteral("select count(*) from tovra_pcp.lote_entrada")).toLongLong(), 0);
+  EXPECT_EQ(valor(QStringLiteral("select count(*) from tovra_pcp.producao_automatica where id_lote_entrada is not null")).toLongLong(), 0);
+  EXPECT_TRUE(impressora.etiquetas().empty());
+
+  // A new session reads the same pre-label: registered once, then refused.
+  a.reset();
+  EXPECT_EQ(caixa(100102, 1, QStringLiteral("07"), QStringLiteral("20800g")), kOk);
+  EXPECT_EQ(caixa(100102, 1, QStringLiteral("07"), QStringLiteral("20801g")), QStringLiteral("400: ") + erros::ERROR_0005);
+  EXPECT_EQ(valor(QStringLiteral("select count(*) from tovra_pcp.lote_entrada")).toLongLong(), 1);
+}
