@@ -2,7 +2,13 @@
 
 #include "core/formato.h"
 #include "dialogs/dialogos.h"
+#include "labels/configuracao.h"
+#include "labels/mensagens.h"
+#include "labels_ui/mensagem_padrao.h"
 #include "module/data_module.h"
+#include "module/settings.h"
+
+#include <memory>
 
 namespace pa::module {
 
@@ -11,10 +17,15 @@ void criarObjetosCompartilhados() {
   dialogs::criarDialogos();
   criarDataModule();
   formato().dataCurta = QStringLiteral("dd/mm/yyyy");
+  // Label jobs read their settings when they run and show their problems in the message window.
+  labels::configuracaoEtiquetas() = labels::lerConfiguracaoEtiquetas(arquivoConfiguracao());
+  labels::definirMensagensOperador(std::make_shared<labels::MensagensJanela>());
 }
 
 void liberarObjetosCompartilhados() {
   dialogs::liberarDialogos();
+  // Jobs started after this only record their messages: no window is left to show them.
+  labels::definirMensagensOperador(std::make_shared<labels::MensagensRegistradas>());
   liberarDataModule();
 }
 
