@@ -50,7 +50,20 @@ void TThreadLeitura::LiberaQuerys() {
 void TThreadLeitura::Start() {
   if (started_) return;
   started_ = true;
-  thread_ = std::thread([this] { Execute(); });
+  thread_ = std::thread([this] {
+    Execute();
+    {
+      std::lock_guard lock(fimLock_);
+      fimExecucao_ = true;
+    }
+    fimCv_.notify_all();
+  });
+}
+
+bool TThreadLeitura::EsperarFim(std::chrono::milliseconds limite) {
+  if (!started_) return true;
+  std::unique_lock lock(fimLock_);
+  return fimCv_.wait_for(lock, limite, [this] { return fimExecucao_; });
 }
 
 void TThreadLeitura::Terminate() {

@@ -9,8 +9,11 @@
 #include <QString>
 #include <QVariant>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -38,6 +41,8 @@ public:
   void Terminate();  // any thread: the run ends after the current box
   bool Terminated() const { return terminated_.load(); }
   void WaitFor();  // blocks until the run has ended
+  // Blocks until the run has ended or the time is up; true when it ended (or never started).
+  bool EsperarFim(std::chrono::milliseconds limite);
   void DesconectarThread();  // user-interface thread: closes the equipment links
 
   void LimpaVariaveis();  // per-box reset, also run by the window on start
@@ -88,6 +93,9 @@ private:
   ContextoLinha contexto_;
   std::thread thread_;
   bool started_ = false;
+  std::mutex fimLock_;
+  std::condition_variable fimCv_;
+  bool fimExecucao_ = false;  // the run's last step is done (under fimLock_)
   std::atomic<bool> terminated_{false};
 
   // equipment

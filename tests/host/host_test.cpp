@@ -87,6 +87,14 @@ TEST_F(HostTest, OpcoesInvalidas) {
   EXPECT_EQ(e.codigo, 1);
 }
 
+TEST_F(HostTest, AjudaListaTodasAsOpcoesAceitas) {
+  const Execucao e = roda({QStringLiteral("--help")});
+  ASSERT_EQ(e.codigo, 0) << e.erros.toStdString();
+  for (const char* opcao : {"--conninfo", "--language", "--company", "--module", "--open-window", "--line", "--date",
+                            "--start", "--run-for", "--screenshot", "--print-grid"})
+    EXPECT_TRUE(e.saida.contains(QString::fromLatin1(opcao))) << opcao;
+}
+
 }  // namespace
 
 // The main job end to end: the operator starts a Torfresma line in the window and the controller

@@ -59,9 +59,11 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(db::Connection& conexao, QWidge
   definirBordas(true);
   setWindowState(Qt::WindowMaximized);
   conectarEventos();
+  iniciarObservacaoSessao();
 }
 
 TF_ProducaoAutomatizada::~TF_ProducaoAutomatizada() {
+  encerrarObservacaoSessao();
   // The workers' socket objects are children of this window: the workers go first.
   encerrarWorkers();
 }
@@ -159,7 +161,7 @@ void TF_ProducaoAutomatizada::FormClose() {
 
 void TF_ProducaoAutomatizada::encerrarWorkers() {
   for (auto& w : workers_) w->Terminate();
-  for (auto& w : workers_) w->WaitFor();
+  esperarWorkersComLimite();
   workers_.clear();
   ThreadLeitura = nullptr;
 }
@@ -286,8 +288,9 @@ void TF_ProducaoAutomatizada::ExecutarDepoisThread() {
   if (vErroThread.load()) ControlaProcesso(0);
   if (vReiniciaThread.load() && ThreadLeitura && ThreadLeitura->Terminated()) {
     // Restarting after a fault takes a new worker, as "Iniciar" does.
-    if (criarWorker()) ControlaProcesso(1);
+    reiniciarAposFalha();
   }
+  avisarSessaoAoParar();
 }
 
 void TF_ProducaoAutomatizada::fimDoWorker(TThreadLeitura* worker) {
