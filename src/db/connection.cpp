@@ -223,6 +223,13 @@ void Connection::prepararSessao() {
     return;
   }
   ensureOpen();
+  if (pendentes_.empty() || executandoPendentes_) return;
+  // Left over from a session that was dropped or replaced before it came back: they go first here.
+  try {
+    executarPendentes();
+  } catch (const SessaoPerdida& e) {
+    throw SessaoPerdida(e.message(), false);  // this statement itself was never sent
+  }
 }
 
 // ---- session loss

@@ -73,8 +73,8 @@ void TF_ProducaoAutomatizada::aoPerderSessao(const QString& motivo) {
 
 void TF_ProducaoAutomatizada::aoRestabelecerSessao() {
   Monitoragem(kSessaoRestabelecida);
-  if (!ThreadLeitura && (edtprogresso->text() == kSessaoPerdida || edtprogresso->text() == kReinicioAguardaSessao))
-    edtprogresso->setText(QStringLiteral("Parado"));
+  if (edtprogresso->text() == kSessaoPerdida || edtprogresso->text() == kReinicioAguardaSessao)
+    edtprogresso->setText(ThreadLeitura ? kSessaoRestabelecida : QStringLiteral("Parado"));
   // Fault rows kept while the session was away are written now: show them.
   if (MainTable->isOpen()) protegido(this, [this] { btnatualizarClick(); });
   if (reinicioSessao_->isActive()) tentarReinicioAguardandoSessao();
