@@ -1,5 +1,6 @@
 #include "production/registro_producao.h"
 
+#include "peripherals/conveyor_messages.h"
 #include "production/sql_producao.h"
 
 namespace pa::production {
@@ -25,7 +26,8 @@ void inserirProducaoAutomatica(db::Query& insere, qint64 id, const RegistroProdu
   insere.setParam(QStringLiteral("id_pre_etiqueta"), r.idPreEtiqueta);
   insere.setParam(QStringLiteral("id_lote_entrada"), r.idLoteEntrada);
   insere.setParam(QStringLiteral("data_producao"), r.dataProducao);
-  insere.setParam(QStringLiteral("string_plc"), r.stringPlc);
+  // As received, with control characters written out: a NUL must not cut the stored text.
+  insere.setParam(QStringLiteral("string_plc"), peripherals::textoVisivel(r.stringPlc));
   insere.setParam(QStringLiteral("mensagem_erro"), r.mensagemErro);
   insere.setParam(QStringLiteral("id_tabela_pcp"), r.idTabelaPcp);
   insere.execute();

@@ -43,6 +43,7 @@ public:
   void Database1AfterReset(db::Connection& conexao);
 
   const QString& hostDiagnostico() const { return hostDiagnostico_; }
+  const io::LinkSettings& link() const { return link_; }
 
 private:
   // What an adopted session carried that a new server session does not: the role in effect, the
@@ -56,6 +57,7 @@ private:
   void lembrarEstadoSessao();
 
   QString hostDiagnostico_;
+  io::LinkSettings link_;
   std::mutex estadoLock_;
   EstadoSessao estado_;
 };
