@@ -74,7 +74,9 @@ void TF_ProducaoAutomatizada::aoPerderSessao(const QString& motivo) {
 void TF_ProducaoAutomatizada::aoRestabelecerSessao() {
   Monitoragem(kSessaoRestabelecida);
   if (edtprogresso->text() == kSessaoPerdida || edtprogresso->text() == kReinicioAguardaSessao)
-    edtprogresso->setText(ThreadLeitura ? kSessaoRestabelecida : QStringLiteral("Parado"));
+    edtprogresso->setText(ThreadLeitura         ? kSessaoRestabelecida
+                          : ultimaFalha_.isEmpty() ? QStringLiteral("Parado")
+                                                   : QStringLiteral("Parado - ") + ultimaFalha_);
   // Fault rows kept while the session was away are written now: show them.
   if (MainTable->isOpen()) protegido(this, [this] { btnatualizarClick(); });
   if (reinicioSessao_->isActive()) tentarReinicioAguardandoSessao();

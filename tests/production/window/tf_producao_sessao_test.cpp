@@ -5,6 +5,7 @@
 #include "janela_fixture.h"
 #include "module/data_module.h"
 #include "peripherals/codepage.h"
+#include "production/erros_producao.h"
 #include "production/tthread_leitura.h"
 
 #include <QApplication>
@@ -105,6 +106,17 @@ protected:
     return resposta;
   }
 
+  // What the controller receives until the link closes or the whole fault answer is in.
+  QByteArray resposta(QTcpSocket& c) {
+    QByteArray r;
+    esperar([&] {
+      r += c.readAll();
+      return r.size() >= kRespostaFalha.size() || c.state() == QAbstractSocket::UnconnectedState;
+    });
+    return r + c.readAll();
+  }
+
+  const QByteArray kRespostaFalha = peripherals::paraCodigoSistema(QStringLiteral("400: ") + erros::ERROR_9999);
   Pg admin;
 };
 
@@ -119,6 +131,8 @@ TEST_F(SessaoDaJanelaTest, SessaoTerminadaNoMeioDaLinha) {
   terminaSessaoDoModulo();
   controlador->write(kLeitura);
 
+  // The box in flight is answered at once, before its row.
+  EXPECT_EQ(resposta(*controlador), kRespostaFalha);
   ASSERT_TRUE(esperar([&] { return !janela->temWorker(); }));
   EXPECT_TRUE(janela->erroThread());
   EXPECT_EQ(linhasComLeitura(kLeitura), 1);
@@ -144,6 +158,7 @@ TEST_F(SessaoDaJanelaTest, ServidorAusenteReiniciaALinhaQuandoVolta) {
   permiteConexoes(false);
   terminaSessaoDoModulo();
   controlador->write(kLeitura);
+  EXPECT_EQ(resposta(*controlador), kRespostaFalha);  // while the server is still away
 
   ASSERT_TRUE(esperar([&] { return status().startsWith(QStringLiteral("Sessão com o banco de dados perdida - a linha reinicia")); }));
   EXPECT_EQ(janela->threadLeitura(), nullptr);
