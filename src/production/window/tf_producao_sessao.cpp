@@ -101,7 +101,8 @@ void TF_ProducaoAutomatizada::tentarReinicioAguardandoSessao() {
     reinicioSessao_->stop();
     return;
   }
-  if (!conexao_.restabelecer()) return;  // looks again at the next tick
+  // A worker still finishing its last box keeps the line's links: the new one waits for it.
+  if (workerAnteriorRodando() || !conexao_.restabelecer()) return;  // looks again at the next tick
   reinicioSessao_->stop();
   protegido(this, [this] { reiniciarAposFalha(); });
 }
