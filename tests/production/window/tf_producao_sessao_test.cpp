@@ -47,14 +47,20 @@ std::string um(PGconn* c, const std::string& sql) {
 
 class SessaoDaJanelaTest : public JanelaFixture {
 protected:
+  // As in the field: the host's own session handed over, which the module brings back with
+  // libpq's reset on the host's handle.
   void SetUp() override {
     JanelaFixture::SetUp();
+    host = conecta(banco->conninfo());
+    um(host.get(), "call pkg_tovra.set_empresa(1)");
+    module::dataModule().AdotarSessao(host.get());
     conexao().setEsperaReconexao({100ms, 400ms, 3000ms});
     admin = conecta(banco->adminConninfo());
   }
   void TearDown() override {
     permiteConexoes(true);
     JanelaFixture::TearDown();
+    host.reset();
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w->objectName() == QLatin1String("avisoComandoCancelado")) delete w;
   }
@@ -117,6 +123,7 @@ protected:
   }
 
   const QByteArray kRespostaFalha = peripherals::paraCodigoSistema(QStringLiteral("400: ") + erros::ERROR_9999);
+  Pg host;
   Pg admin;
 };
 
@@ -139,6 +146,8 @@ TEST_F(SessaoDaJanelaTest, SessaoTerminadaNoMeioDaLinha) {
   EXPECT_TRUE(esperar([&] { return logContem(QStringLiteral("Sessão com o banco de dados restabelecida")); }));
   EXPECT_TRUE(logContem(QStringLiteral("Sessão com o banco de dados perdida: ")));
   EXPECT_FALSE(conexao().sessaoPerdida());
+  EXPECT_EQ(conexao().handle(), host.get());
+  EXPECT_EQ(PQstatus(host.get()), CONNECTION_OK);
 
   componente<QPushButton>("btnInicio")->click();
   ASSERT_NE(janela->threadLeitura(), nullptr);
