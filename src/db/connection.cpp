@@ -218,6 +218,9 @@ void Connection::prepararSessao() {
     return;
   }
   if (!perdida_.load() && conn_ && PQstatus(conn_) == CONNECTION_BAD) marcarPerdida(mensagemDaConexao(conn_));
+  // The rest of a transaction must not run on a new session, where each statement would commit
+  // on its own: it fails too, and the session comes back after the transaction's end.
+  if (perdida_.load() && transacoes_ > 0) throw SessaoPerdida(motivoPerda_, false);
   if (perdida_.load()) {
     tentarRestabelecer();
     return;

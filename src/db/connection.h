@@ -156,6 +156,7 @@ private:
   std::atomic<bool> perdida_{false};
   bool restabelecendo_ = false;
   bool executandoPendentes_ = false;
+  int transacoes_ = 0;  // open Transacao objects: a lost session is not brought back inside one
   QString motivoPerda_;
   EsperaReconexao espera_;
   std::chrono::milliseconds proximaEspera_{0};

@@ -2,6 +2,7 @@
 // brought back before the next statement, on the host's own handle when it was adopted.
 #include "db/connection.h"
 #include "db/query.h"
+#include "db/transacao.h"
 #include "support/test_database.h"
 
 #include <QStringList>
@@ -192,6 +193,34 @@ TEST_F(SessaoPerdidaTest, ServidorAusenteEsperaComIntervalosEDepoisGravaAsPenden
             QStringLiteral("1,2,3"));
   EXPECT_EQ(valor(QStringLiteral("select count(distinct pid) from public.pendencias where pid = pg_backend_pid()")).toInt(), 1);
   EXPECT_EQ(observador.avisos(), (QStringList{QStringLiteral("perdida"), QStringLiteral("restabelecida")}));
+}
+
+// Inside a transaction the session is not brought back: the rest would commit statement by
+// statement on the new session. It comes back after the transaction's end.
+TEST_F(SessaoPerdidaTest, TransacaoNaoContinuaNumaSessaoNova) {
+  conexao.setLoginSettings({QString::fromStdString(banco->conninfo()), {}, {}});
+  banco->exec("create table public.t (n int); grant all on public.t to erp_operador");
+  auto insere = [&](int n) {
+    Query q(conexao, QStringLiteral("insert into public.t values (:n)"));
+    q.setParam(QStringLiteral("n"), n);
+    q.execute();
+  };
+  const qint64 antes = pid();
+  {
+    Transacao t(conexao);
+    insere(1);
+    termina(antes);
+    EXPECT_THROW(insere(2), SessaoPerdida);
+    try {
+      insere(3);
+      ADD_FAILURE() << "a statement of the transaction ran on a new session";
+    } catch (const SessaoPerdida& e) {
+      EXPECT_FALSE(e.emDuvida());
+    }
+    EXPECT_EQ(conexao.tentativasReconexao(), 0);
+  }
+  EXPECT_NE(pid(), antes);
+  EXPECT_EQ(valor(QStringLiteral("select count(*) from public.t")).toLongLong(), 0);
 }
 
 TEST_F(SessaoPerdidaTest, CancelarInterrompeOComandoEmAndamento) {
