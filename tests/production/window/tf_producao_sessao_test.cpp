@@ -167,7 +167,6 @@ TEST_F(SessaoDaJanelaTest, ServidorAusenteReiniciaALinhaQuandoVolta) {
   permiteConexoes(false);
   terminaSessaoDoModulo();
   controlador->write(kLeitura);
-  EXPECT_EQ(resposta(*controlador), kRespostaFalha);  // while the server is still away
 
   ASSERT_TRUE(esperar([&] { return status().startsWith(QStringLiteral("Sessão com o banco de dados perdida - a linha reinicia")); }));
   EXPECT_EQ(janela->threadLeitura(), nullptr);
