@@ -21,6 +21,7 @@ struct RobotOptions {
   std::optional<double> runForSeconds;   // --run-for SECONDS
   QString screenshot;                    // --screenshot FILE (PNG)
   bool printGrid = false;                // --print-grid
+  QString errorTablePdf;                 // --error-table-pdf FILE: the error-code table's pages
 };
 
 // The robot's options as the help text lists them; takeRobotOptions accepts exactly these.
