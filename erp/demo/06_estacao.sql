@@ -1,8 +1,8 @@
 -- Demo plant: peripherals of the work station ESTACAO-DEMO (company 1).
 -- Scale strings are "E" (stable) or "O" followed by the weight in grams, six digits with three
 -- implied decimals (E012500 = 12.5 kg), framed by STX (2) and ETX (3). The barcode reader ends
--- its packets with a carriage return. Labels go to files (a port name that is neither GENERIC,
--- TSPRN nor PRN is opened as a file).
+-- its packets with a carriage return. Box labels go to a network label printer on
+-- 127.0.0.1:47110 (scripts/demo starts label-printer-sim there); the second port is a file.
 
 INSERT INTO tovra_pcp.balanca
   (id_balanca, descricao_balanca, nome_modelo_balanca, rotina, forma_envio_peso,
@@ -30,7 +30,7 @@ VALUES
    'COM4', 'SERIAL', '', chr(13), 9600,
    8, 1, 'NENHUM', 'NENHUM',
    0, 0, 0, 0,
-   0, '/tmp/pa-demo-impressora-1.prn', '/tmp/pa-demo-impressora-2.prn', '1',
+   0, 'tcp://127.0.0.1:47110', '/tmp/pa-demo-impressora-2.prn', '1',
    0, 0, 0,
    'OPC', 'Demo.OPC.Servidor.1', 'Esteira.Identificador', 'Esteira.Leitura', 'Esteira.Pronto');
 
