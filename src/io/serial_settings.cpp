@@ -29,7 +29,10 @@ void applySerialSettings(QSerialPort& port, const SerialSettings& s) {
 bool saveSerialSettings(const QSerialPort& port, const QString& file) {
   QSettings ini(file, QSettings::IniFormat);
   ini.beginGroup(QStringLiteral("ComPort"));
-  ini.setValue(QStringLiteral("Port"), port.portName());
+  // QSerialPort names a device under /dev by its short name; the file keeps the whole path.
+  QString nome = port.portName();
+  if (!nome.isEmpty() && !nome.startsWith(QLatin1Char('/'))) nome = QStringLiteral("/dev/") + nome;
+  ini.setValue(QStringLiteral("Port"), nome);
   ini.setValue(QStringLiteral("BaudRate"), port.baudRate());
   ini.setValue(QStringLiteral("DataBits"), int(port.dataBits()));
   ini.setValue(QStringLiteral("StopBits"), int(port.stopBits()));

@@ -78,6 +78,8 @@ TEST_F(SerialTest, AGarbageFloodIsCutNotBufferedWithoutEnd) {
   ASSERT_TRUE(porta.open(em(pty), "\x02", "\x03"));
   ASSERT_TRUE(pty.escrever(QByteArray(5000, 'x')));
   ASSERT_TRUE(girar([&] { return !pacotes.empty(); }));
+  // The rest of the flood is thrown away until the line goes quiet; then framing starts afresh.
+  girar([] { return false; }, 300);
   ASSERT_TRUE(pty.escrever("\x02" "E012500\x03"));
   ASSERT_TRUE(girar([&] { return pacotes.size() >= 2 && pacotes.back() == "E012500"; }));
   EXPECT_LE(pacotes.front().size(), SerialPacketPort::kMaxPacket);
