@@ -3,8 +3,6 @@
 // stop arrives, on the scale's slot until a string, the end of the weighing time or a stop.
 #include "core/formato.h"
 #include "io/conveyor_link.h"
-#include "io/serial_link.h"
-#include "io/serial_packet_port.h"
 #include "peripherals/codepage.h"
 #include "peripherals/conveyor_messages.h"
 #include "peripherals/receive_slots.h"
@@ -72,12 +70,6 @@ QString TThreadLeitura::GetValueSerial() {
     }
   }
 
-  // What the devices sent while this box was handled belongs to no box.
-  if (auto* leitor = qobject_cast<io::SerialLink*>(link_.data())) leitor->clearBuffers();
-  if (ComPortBalanca) {
-    QPointer<io::SerialPacketPort> porta = ComPortBalanca;
-    QMetaObject::invokeMethod(porta.data(), [porta] { if (porta) porta->clearBuffers(); }, Qt::QueuedConnection);
-  }
   return resultado;
 }
 
