@@ -273,3 +273,32 @@ TEST_F(EstacaoSerialTest, ParadaDuranteAPesagemTerminaNaHora) {
   worker->Terminate();
   EXPECT_TRUE(esperar([&] { return janela.fim.load(); }, 3000));
 }
+
+TEST_F(EstacaoSerialTest, DeteccaoSoAceitaStringsDestaBalanca) {
+  parametriza(QStringLiteral("S"), balanca.caminho());
+  db::Query q(conexao, QStringLiteral("update tovra_pcp.parametro_balanca_item set detectar_porta_serial = 1"));
+  q.execute();
+  {
+    // The configured port answers with this scale's strings: it stays, nothing is stored.
+    BalancaSerial indicador(balanca);
+    indicador.envia("\x02" "E012345\x03");
+    worker = TThreadLeitura::Create(janela, conexao);
+    ASSERT_TRUE(worker);
+    EXPECT_TRUE(janela.avisos.isEmpty()) << janela.avisos.join(QStringLiteral(" | ")).toStdString();
+    worker.reset();
+  }
+  {
+    // A device that sends barcodes is not the scale: no COM port answers either, so the operator
+    // is told and the item's port is left as it was.
+    BalancaSerial outro(balanca);
+    outro.envia(codigo("1000000001").toLatin1() + "\r");
+    worker = TThreadLeitura::Create(janela, conexao);
+    ASSERT_TRUE(worker);
+    ASSERT_EQ(janela.avisos.size(), 1);
+    EXPECT_EQ(janela.avisos[0], QStringLiteral("Atenção! Balança não localizada! Verifique se a Balança está ligada e "
+                                               "conectada na Estação de Trabalho!!"));
+  }
+  db::Query p(conexao, QStringLiteral("select porta from tovra_pcp.parametro_balanca_item"));
+  p.open();
+  EXPECT_EQ(p.field(QStringLiteral("porta")).asString(), balanca.caminho());
+}
