@@ -191,8 +191,11 @@ TEST_F(EstacaoSerialTest, CodigoBalancaEVerificacoes) {
   indicador.envia({});
   le(codigo("1000000002"));
 
-  const QList<Registro> l = registros();
-  ASSERT_EQ(l.size(), 6);
+  QList<Registro> l = registros();
+  ASSERT_EQ(l.size(), 7);
+  // The weighed box went on to the box rules with its reading (this fixture has no order for it).
+  EXPECT_EQ(l[0].stringPlc, codigo("1000000001") + QStringLiteral("12345g"));
+  l.removeFirst();
   EXPECT_EQ(l[0].mensagem, erros::ERROR_0019 + QStringLiteral(": ") + curto);
   EXPECT_EQ(l[0].stringPlc, QString(29, QLatin1Char('0')) + QLatin1Char('g'));
   EXPECT_EQ(l[1].mensagem, erros::ERROR_0001);
@@ -218,7 +221,8 @@ TEST_F(EstacaoSerialTest, UltimoPesoDoTempoDePesagemEDoisCodigosDeUmaVez) {
   ASSERT_TRUE(esperar([&] { return janela.contaStatus(QStringLiteral("ERP Disponível - Aguardando...")) >= 3; }));
   troca.join();
   EXPECT_TRUE(leituraValida(codigo("1000000002") + QStringLiteral("12350g"))) << janela.log().join('\n').toStdString();
-  EXPECT_TRUE(registros().isEmpty());
+  ASSERT_TRUE(esperar([&] { return registros().size() == 2; }));
+  EXPECT_EQ(registros()[1].stringPlc, codigo("1000000002") + QStringLiteral("12350g"));
 }
 
 TEST_F(EstacaoSerialTest, BalancaDeRedeCalaEOPesoAntigoNaoVolta) {
@@ -248,8 +252,10 @@ TEST_F(EstacaoSerialTest, BalancaDeRedeCalaEOPesoAntigoNaoVolta) {
   // The scale goes quiet: the next box gets no weight at all.
   le(codigo("1000000002"));
   const QList<Registro> l = registros();
-  ASSERT_EQ(l.size(), 1);
-  EXPECT_EQ(l[0].mensagem, erros::ERROR_0002);
+  ASSERT_EQ(l.size(), 2);
+  EXPECT_EQ(l[0].stringPlc, codigo("1000000001") + QStringLiteral("7500g"));
+  EXPECT_EQ(l[1].mensagem, erros::ERROR_0002);
+  EXPECT_EQ(l[1].stringPlc, codigo("1000000002"));
 }
 
 TEST_F(EstacaoSerialTest, LeitorDesligadoTerminaComMensagemEParadaNaoTrava) {
