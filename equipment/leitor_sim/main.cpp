@@ -29,13 +29,15 @@ int main(int argc, char** argv) {
       {QStringLiteral("stop-text"), QStringLiteral("Sent after each barcode: cr, crlf, etx or none."), QStringLiteral("T"), QStringLiteral("cr")},
       {QStringLiteral("start-delay"), QStringLiteral("Milliseconds before the first barcode."), QStringLiteral("MS"), QStringLiteral("2000")},
       {QStringLiteral("interval"), QStringLiteral("Milliseconds between barcodes."), QStringLiteral("MS"), QStringLiteral("4000")},
+      {QStringLiteral("linger"), QStringLiteral("Milliseconds the device stays after the last barcode."), QStringLiteral("MS"), QStringLiteral("1000")},
       {QStringLiteral("repeat"), QStringLiteral("Send the whole list a second time.")},
       {QStringLiteral("passes"), QStringLiteral("Send the whole list N times (0: until interrupted)."), QStringLiteral("N")},
   });
   p.process(app);
 
-  int intervalo = 0, atraso = 0, passes = 1;
+  int intervalo = 0, atraso = 0, passes = 1, fica = 0;
   if (!optionInt(p, QStringLiteral("interval"), 1, intervalo) || !optionInt(p, QStringLiteral("start-delay"), 0, atraso) ||
+      !optionInt(p, QStringLiteral("linger"), 0, fica) ||
       !optionPasses(p, passes))
     return 1;
   QByteArray fim;
@@ -86,7 +88,9 @@ int main(int argc, char** argv) {
       i = 0;
       if (passes != 0 && ++passe >= passes) {
         printLine(QStringLiteral("DONE %1 barcodes").arg(codigos.size() * passes));
-        QCoreApplication::exit(0);
+        tique.stop();
+        // Unplugging the reader ends the module's run: stay plugged in a while.
+        QTimer::singleShot(fica, [] { QCoreApplication::exit(0); });
         return;
       }
     }

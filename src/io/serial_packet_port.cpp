@@ -34,7 +34,11 @@ SerialPacketPort::SerialPacketPort(Events events, QObject* parent)
   connect(port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
     if (e == QSerialPort::NoError || !port_->isOpen()) return;
     if (e != QSerialPort::ResourceError && e != QSerialPort::ReadError && e != QSerialPort::PermissionError) return;
-    const QString motivo = port_->errorString();
+    // A device that went away (an unplugged adapter, a closed pseudo-terminal) is a resource error,
+    // which the port often describes only as "Unknown error".
+    const QString motivo = e == QSerialPort::ResourceError
+                               ? QStringLiteral("dispositivo desconectado (%1)").arg(port_->errorString())
+                               : port_->errorString();
     port_->close();
     quiet_.stop();
     if (!lostReported_) {
