@@ -27,6 +27,8 @@ TThreadLeitura::~TThreadLeitura() {
   Terminate();
   WaitFor();
   delete link_.data();
+  if (FListaDeBalanca)
+    for (const BalancaDaEstacao& b : *FListaDeBalanca) delete b.componente.data();
 }
 
 void TThreadLeitura::CriaQuerys() {
@@ -130,6 +132,7 @@ void TThreadLeitura::fimExecucao() {
 void TThreadLeitura::fecharPerifericos() {
   // The link closes on its own thread, after any answer already queued there.
   if (link_) link_->close();
+  if (vEsteira == Esteira::Serial) fecharPerifericosSerial();
 }
 
 void TThreadLeitura::DesconectarThread() {
@@ -139,7 +142,9 @@ void TThreadLeitura::DesconectarThread() {
       if (link_) link_->close();
       break;
     case Esteira::Serial:
-      pesagemAtiva = false;
+      if (link_) link_->close();
+      fecharPerifericosSerial();
+      janela_.canais().wakeAll();  // a weighing under way ends at once
       break;
     case Esteira::Asuan:
       break;
