@@ -60,6 +60,7 @@ struct Options {
   int warmup = 50;
   int deadlineS = 300;
   int intervalMs = 0;
+  int pausaMs = -1;  // registered boxes: the label pause to take off each box's time; -1: rejected boxes
 };
 
 // PostgreSQL backends report their counters at most once a second and, when they go idle right
@@ -173,13 +174,18 @@ std::unique_ptr<Socket> connectLine(int port) {
 
 class Controller {
 public:
-  Controller(Socket& s, QByteArray expected) : s_(s), expected_(std::move(expected)) {}
+  Controller(Socket& s, QByteArray expected, bool registradas)
+      : s_(s), expected_(std::move(expected)), registradas_(registradas) {}
 
   // Sends the reading of box `n` and waits for its whole answer; the time between the two.
   double box(long long n) {
+    // Registered boxes: 20 kg of product 100102 on pre-labels printed for them (1200000000 on);
+    // rejected boxes: pre-labels nobody printed.
     const QByteArray reading = pa::peripherals::paraCodigoSistema(
-        pa::equipment::torfresmaReading(QStringLiteral("1001"), QString::number(9000000000LL + n), 8,
-                                        QStringLiteral("18000")));
+        registradas_ ? pa::equipment::torfresmaReading(QStringLiteral("100102"), QString::number(1200000000LL + n), 8,
+                                                       QStringLiteral("20800"))
+                     : pa::equipment::torfresmaReading(QStringLiteral("1001"), QString::number(9000000000LL + n), 8,
+                                                       QStringLiteral("18000")));
     const auto t0 = Clock::now();
     if (::send(s_.fd(), reading.constData(), static_cast<size_t>(reading.size()), MSG_NOSIGNAL) != reading.size())
       throw std::runtime_error(std::string("send: ") + std::strerror(errno));
@@ -203,6 +209,7 @@ public:
 private:
   Socket& s_;
   QByteArray expected_;
+  bool registradas_;
 };
 
 Options parse(const QCoreApplication& app) {
@@ -212,7 +219,9 @@ Options parse(const QCoreApplication& app) {
                 {QStringLiteral("boxes"), QStringLiteral("Measured boxes per line."), QStringLiteral("N"), QStringLiteral("1000")},
                 {QStringLiteral("warmup"), QStringLiteral("Boxes per line before measuring."), QStringLiteral("N"), QStringLiteral("50")},
                 {QStringLiteral("interval"), QStringLiteral("Pause after each answer, ms."), QStringLiteral("MS"), QStringLiteral("0")},
-                {QStringLiteral("deadline"), QStringLiteral("Seconds before giving up."), QStringLiteral("S"), QStringLiteral("300")}});
+                {QStringLiteral("deadline"), QStringLiteral("Seconds before giving up."), QStringLiteral("S"), QStringLiteral("300")},
+                {QStringLiteral("registered"), QStringLiteral("Boxes that pass every rule and are registered and labelled; MS is the label pause."),
+                 QStringLiteral("MS")}});
   p.process(app);
   Options o;
   for (const QString& l : p.values(QStringLiteral("line"))) {
@@ -228,6 +237,7 @@ Options parse(const QCoreApplication& app) {
   o.warmup = std::clamp(p.value(QStringLiteral("warmup")).toInt(), 0, 10000);
   o.intervalMs = std::clamp(p.value(QStringLiteral("interval")).toInt(), 0, 10000);
   o.deadlineS = std::clamp(p.value(QStringLiteral("deadline")).toInt(), 10, 3600);
+  if (p.isSet(QStringLiteral("registered"))) o.pausaMs = std::clamp(p.value(QStringLiteral("registered")).toInt(), 0, 10000);
   return o;
 }
 
@@ -248,12 +258,14 @@ int main(int argc, char** argv) {
     const Options o = parse(app);
     const auto deadline = Clock::now() + std::chrono::seconds(o.deadlineS);
     const auto [rtt50, rtt99] = roundTrip(o.linhas.front().conninfo);
-    const QByteArray answer = pa::peripherals::paraCodigoSistema(QStringLiteral("400: ") + pa::production::erros::ERROR_0004);
+    const bool registradas = o.pausaMs >= 0;
+    const QByteArray answer = pa::peripherals::paraCodigoSistema(
+        registradas ? QStringLiteral("200: Transação OK") : QStringLiteral("400: ") + pa::production::erros::ERROR_0004);
 
     std::vector<Medida> m(o.linhas.size());
     for (std::size_t k = 0; k < m.size(); ++k) {
       m[k].socket = connectLine(o.linhas[k].port);
-      m[k].controller = std::make_unique<Controller>(*m[k].socket, answer);
+      m[k].controller = std::make_unique<Controller>(*m[k].socket, answer, registradas);
     }
     long long n = 0;
     for (int i = 0; i < o.warmup; ++i)
@@ -294,6 +306,19 @@ int main(int argc, char** argv) {
                   "round trip p50 %.3f ms (p99 %.3f), module RSS %.1f MB; p50 target 1.5 x %.2f x %.3f = %.3f ms: %s\n",
                   label, x.t.size(), p50, p99, cpuMs, statements, rtt50, rtt99, static_cast<double>(x.rss) / 1024.0,
                   statements, rtt50, target, p50 <= target ? "met" : "not met");
+      if (registradas) {
+        // A line fed as fast as it answers: boxes a minute, and what a box costs besides the pause.
+        std::vector<double> fora;
+        double soma = 0;
+        for (double t : x.t) {
+          fora.push_back(t - o.pausaMs);
+          soma += t;
+        }
+        const double porMinuto = 60000.0 * boxes / soma;
+        std::printf("%-8s registered: %.1f boxes/min (target at least 72), outside the %d ms label pause p50 %.3f ms, p99 %.3f ms: %s\n",
+                    label, porMinuto, o.pausaMs, percentile(fora, 0.5), percentile(fora, 0.99), porMinuto >= 72 ? "met" : "NOT MET");
+        std::printf("REGISTERED %s %.2f %.4f %.4f\n", label, porMinuto, percentile(fora, 0.5), percentile(fora, 0.99));
+      }
       std::printf("RESULT %s %.4f %.4f %.4f %.3f %.4f %zu\n", label, p50, p99, cpuMs, statements, rtt50, x.t.size());
       completo = completo && x.t.size() == static_cast<std::size_t>(o.boxes);
     }
