@@ -190,9 +190,9 @@ OPC_EXPORT std::int32_t _AddOPCGroup(std::int32_t connection, const char* /*grou
     const std::int32_t wanted = updateRateMs && *updateRateMs > 0 ? *updateRateMs : 0;
     opcua::SubscriptionParameters p;
     p.publishingIntervalMs = wanted;
-    // A keep-alive about every second (at the server's usual fastest rate), so a silent server
-    // is noticed quickly; the lifetime is the protocol's minimum multiple of it, with room.
-    p.maxKeepAliveCount = static_cast<std::uint32_t>(std::max(3, 1000 / std::max(wanted, 50)));
+    // A keep-alive about every second (servers seldom publish faster than every 100 ms), so a
+    // silent server is noticed quickly; the lifetime is a generous multiple of it.
+    p.maxKeepAliveCount = static_cast<std::uint32_t>(std::max(3, 1000 / std::max(wanted, 100)));
     p.lifetimeCount = p.maxKeepAliveCount * 10;
     const auto created = c->client->createSubscription(p);
     if (updateRateMs) *updateRateMs = static_cast<std::int32_t>(created.revised.publishingIntervalMs);
