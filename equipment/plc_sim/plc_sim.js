@@ -24,7 +24,8 @@ const usage = `usage: plc_sim.js --port P [--file F | --generate N] [options]
   --grams G         gram text for --generate (default 12345)
   --delay MS        time the PLC takes to fill the tags after DSR = 1 (default 200)
   --passes N        play the list N times, 0 for ever (default 1)
-  --pki DIR         certificate folder (default: a temporary one, removed on exit)`;
+  --pki DIR         certificate folder (default: a temporary one, removed on exit)
+  --token-lifetime MS  longest secure channel token the server grants (default 600000)`;
 
 function fail(message) {
   process.stderr.write(`plc_sim: ${message}\n${usage}\n`);
@@ -33,8 +34,9 @@ function fail(message) {
 
 function parseArgs(argv) {
   const o = { port: null, line: "Line1", file: null, generate: null, products: "1234", prelabels: null,
-              pieces: 1, grams: "12345", delay: 200, passes: 1, pki: null };
-  const numeric = new Set(["port", "generate", "pieces", "delay", "passes"]);
+              pieces: 1, grams: "12345", delay: 200, passes: 1, pki: null,
+              "token-lifetime": 600000 };
+  const numeric = new Set(["port", "generate", "pieces", "delay", "passes", "token-lifetime"]);
   for (let i = 0; i < argv.length; i++) {
     const key = argv[i].replace(/^--/, "");
     if (!argv[i].startsWith("--") || !(key in o)) fail(`unknown option ${argv[i]}`);
@@ -111,6 +113,7 @@ async function main() {
     securityModes: [opcua.MessageSecurityMode.None],
     allowAnonymous: true,
     disableDiscovery: true,
+    defaultSecureTokenLifetime: o["token-lifetime"],
     serverCertificateManager: new opcua.OPCUACertificateManager({ rootFolder: path.join(pki, "own"), automaticallyAcceptUnknownCertificate: true }),
     buildInfo: { productName: "plc-sim", buildNumber: "1" },
   });
@@ -185,6 +188,19 @@ async function main() {
   };
   dsr.on("value_changed", (dv) => { log(`DSR=${dv.value.value}`); step(); });
   dtr.on("value_changed", (dv) => { if (Number(dv.value.value) === 0) log("DTR=0"); step(); });
+
+  // Each secure channel token the server issues (a client renews its channel by asking for a
+  // new one) shows as one line.
+  server.on("newChannel", (channel) => {
+    let last = null;
+    channel.on("message", () => {
+      const token = channel.securityToken ? channel.securityToken.tokenId : null;
+      if (token !== null && token !== last) {
+        last = token;
+        log(`CHANNEL ${channel.channelId} TOKEN ${token}`);
+      }
+    });
+  });
 
   await server.start();
   log(`LISTENING ${port}`);

@@ -103,7 +103,7 @@ std::unique_ptr<Client> Client::connect(const std::string& endpointUrl, Timeouts
   client->openSocket(*address);
   client->helloAcknowledge(endpointUrl);
   client->receiver_ = std::thread([c = client.get()] { c->receiveLoop(); });
-  client->openChannel(false);
+  client->openChannel();
   client->createAndActivateSession(endpointUrl);
   return client;
 }
@@ -199,23 +199,54 @@ std::uint32_t Client::nextRequestId() {
   return lastRequestId_;
 }
 
-void Client::openChannel(bool renew) {
+void Client::openChannel() {
   const std::uint32_t id = nextRequestId();
-  const std::string answer = call(encodeOpenSecureChannel(header(id), renew, kRequestedChannelLifetimeMs), id, true);
+  const std::string answer = call(encodeOpenSecureChannel(header(id), false, kRequestedChannelLifetimeMs), id, true);
   const SecurityToken token = decodeOpenSecureChannelResponse(answer);
   {
     std::lock_guard lock(sendMutex_);
     channelId_ = token.channelId;
     tokenId_ = token.tokenId;
   }
-  // Renew at three quarters of the lifetime, as the protocol asks.
+  std::lock_guard lock(stateMutex_);
   renewAt_ = Clock::now() + std::chrono::milliseconds(token.revisedLifetimeMs) * 3 / 4;
 }
 
 void Client::renewChannelIfDue() {
-  std::lock_guard lock(renewMutex_);
-  if (Clock::now() < renewAt_) return;
-  openChannel(true);
+  std::uint32_t id;
+  {
+    std::lock_guard lock(stateMutex_);
+    if (broken_ || renewalRequest_ != 0 || Clock::now() < renewAt_) return;
+    if (++lastRequestId_ == 0) lastRequestId_ = 1;
+    id = renewalRequest_ = lastRequestId_;
+  }
+  const std::string body = encodeOpenSecureChannel(header(id), true, kRequestedChannelLifetimeMs);
+  try {
+    std::lock_guard lock(sendMutex_);
+    send(encodeOpenChunk(channelId_, ++sequenceNumber_, id, body));
+  } catch (const std::exception&) {
+    // send() marked the connection broken.
+  }
+}
+
+void Client::takeRenewal(const std::string& body) {
+  SecurityToken token;
+  try {
+    token = decodeOpenSecureChannelResponse(body);
+  } catch (const ServiceError& e) {
+    markBroken(std::string("the server refused to renew the channel: ") + e.what());
+    return;
+  }
+  {
+    // Requests sent from now on carry the new token; the server still takes the old one for
+    // those already on their way.
+    std::lock_guard lock(sendMutex_);
+    tokenId_ = token.tokenId;
+  }
+  std::lock_guard lock(stateMutex_);
+  renewalRequest_ = 0;
+  renewAt_ = Clock::now() + std::chrono::milliseconds(token.revisedLifetimeMs) * 3 / 4;
+  answered_.notify_all();
 }
 
 void Client::createAndActivateSession(const std::string& endpointUrl) {
@@ -233,6 +264,15 @@ void Client::createAndActivateSession(const std::string& endpointUrl) {
 template <typename Encode>
 std::string Client::request(Encode&& encode) {
   renewChannelIfDue();
+  {
+    // A request waits for a renewal under way, so it never goes out with a token that expires.
+    std::unique_lock lock(stateMutex_);
+    if (!answered_.wait_for(lock, timeouts_.call, [&] { return broken_ || renewalRequest_ == 0; })) {
+      lock.unlock();
+      markBroken("the server did not renew the channel in time");
+      shutdownSocket();
+    }
+  }
   const std::uint32_t id = nextRequestId();
   return call(encode(header(id)), id);
 }
@@ -383,6 +423,15 @@ void Client::dispatch(std::uint32_t requestId, std::string body, bool isPublish)
     handlePublish(requestId, body);
     return;
   }
+  bool isRenewal;
+  {
+    std::lock_guard lock(stateMutex_);
+    isRenewal = renewalRequest_ != 0 && requestId == renewalRequest_;
+  }
+  if (isRenewal) {
+    takeRenewal(body);
+    return;
+  }
   std::lock_guard lock(stateMutex_);
   const auto it = pending_.find(requestId);
   if (it == pending_.end()) return;  // its caller gave up already
@@ -420,6 +469,8 @@ void Client::handlePublish(std::uint32_t requestId, const std::string& body) {
     again = again && !subscriptions_.empty() &&
             publishRequests_.size() < static_cast<std::size_t>(kPublishRequestsInFlight);
   }
+  // Keep-alives arrive about every second, so this keeps the channel renewed on an idle line.
+  renewChannelIfDue();
   if (again) sendPublish();
 }
 

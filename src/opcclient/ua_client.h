@@ -91,7 +91,7 @@ class Client {
   explicit Client(Timeouts timeouts);
   void openSocket(const EndpointAddress& address);
   void helloAcknowledge(const std::string& endpointUrl);
-  void openChannel(bool renew);
+  void openChannel();
   void createAndActivateSession(const std::string& endpointUrl);
 
   RequestHeader header(std::uint32_t requestId) const;
@@ -100,7 +100,10 @@ class Client {
   std::uint32_t nextRequestId();
   template <typename Encode>
   std::string request(Encode&& encode);
+  // Sends a renewal of the channel's token when it is due and none is under way; the answer is
+  // taken by the receiver. Callable from any thread, the receiver's included.
   void renewChannelIfDue();
+  void takeRenewal(const std::string& body);
   void send(const std::string& bytes);
   void sendPublish();
 
@@ -121,9 +124,6 @@ class Client {
   std::uint32_t tokenId_ = 0;
   std::uint32_t sequenceNumber_ = 0;
 
-  // Renewal of the channel's token (one renewal at a time, and only from a call).
-  std::mutex renewMutex_;
-  std::chrono::steady_clock::time_point renewAt_ = std::chrono::steady_clock::time_point::max();
 
   NodeId authenticationToken_;
 
@@ -136,6 +136,10 @@ class Client {
   std::unordered_map<std::uint32_t, Pending> pending_;
   std::unordered_map<std::uint32_t, std::string> partial_;  // chunks of a message in reassembly
   std::unordered_set<std::uint32_t> publishRequests_;
+  // The channel's token is renewed at three quarters of its lifetime, without waiting for a
+  // caller: an idle line reading its cache must not let the channel expire.
+  std::chrono::steady_clock::time_point renewAt_ = std::chrono::steady_clock::time_point::max();
+  std::uint32_t renewalRequest_ = 0;  // 0: no renewal under way
   std::vector<Acknowledgement> acknowledgements_;
   std::map<std::uint32_t, Subscription> subscriptions_;
   std::unordered_map<std::uint32_t, std::uint32_t> itemSubscription_;  // client handle -> subscription

@@ -341,6 +341,30 @@ TEST_F(LibrarySimTest, FrozenServerTimesOutInsteadOfHanging) {
   sim_->signal(SIGCONT);
 }
 
+TEST_F(LibrarySimTest, ChannelIsRenewedWhileTheLineIdles) {
+  // The server's tokens last 4 s (it refuses an expired one); the line only reads its cache for
+  // 6 s, then runs a box: the client must have renewed the channel on its own.
+  startSim({"--generate", "1", "--delay", "5", "--token-lifetime", "4000"});
+  const Line line = openLine();
+  const auto start = Clock::now();
+  int failures = 0;
+  while (Clock::now() - start < 6s) {
+    Read r;
+    read(line, line.dtr, r);
+    if (r.result != 0 || r.quality != OPC_QUALITY_GOOD) ++failures;
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_EQ(failures, 0) << lib().error();
+  int tokens = 0;
+  for (const auto& l : sim_->lines())
+    if (l.rfind("CHANNEL ", 0) == 0) ++tokens;
+  EXPECT_GE(tokens, 2) << "the channel was never renewed";
+  ASSERT_EQ(write(line, line.dsr, "1"), 0) << lib().error();
+  EXPECT_TRUE(waitForFlag(line, line.dtr, 1, 5s));
+  EXPECT_EQ(readCharacters(line).size(), 31u);
+  EXPECT_EQ(lib().disconnect(line.connection), 0);
+}
+
 TEST_F(LibrarySimTest, TwoThreadsShareOneConnection) {
   startSim({"--generate", "1", "--passes", "0", "--delay", "5"});
   const Line line = openLine();
