@@ -8,6 +8,7 @@
 #include "value_convert.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -17,6 +18,10 @@
 #include <vector>
 
 #define OPC_EXPORT extern "C" __attribute__((visibility("default")))
+
+// The module hands us its own variants: the layout must be the OLE one.
+static_assert(sizeof(void*) != 8 || sizeof(OpcVariant) == 24, "OpcVariant is not VARIANT-sized");
+static_assert(offsetof(OpcVariant, u) == 8, "OpcVariant's value is not where VARIANT keeps it");
 
 namespace {
 
