@@ -13,6 +13,29 @@ QString posicoes(const QString& texto, int primeira, int quantidade) {
 
 }  // namespace
 
+QString trimBlanksAndControls(const QString& texto) {
+  qsizetype inicio = 0;
+  qsizetype fim = texto.size();
+  while (inicio < fim && texto[inicio].unicode() <= 0x20) ++inicio;
+  while (fim > inicio && texto[fim - 1].unicode() <= 0x20) --fim;
+  return texto.mid(inicio, fim - inicio);
+}
+
+QString textoVisivel(const QString& texto) {
+  static const char* const kNomes[] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "HT",  "LF",
+                                       "VT",  "FF",  "CR",  "SO",  "SI",  "DLE", "DC1", "DC2", "DC3", "DC4", "NAK",
+                                       "SYN", "ETB", "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
+  QString visivel;
+  visivel.reserve(texto.size());
+  for (const QChar c : texto) {
+    const char16_t u = c.unicode();
+    if (u < 0x20) visivel += QLatin1Char('<') + QLatin1String(kNomes[u]) + QLatin1Char('>');
+    else if (u == 0x7f) visivel += QLatin1String("<DEL>");
+    else visivel += c;
+  }
+  return visivel;
+}
+
 QString CompletarZerosEsquerda(const QString& texto, int tamanho) {
   if (texto.size() >= tamanho) return texto;
   return QString(tamanho - texto.size(), QLatin1Char('0')) + texto;

@@ -4,6 +4,14 @@
 
 namespace pa::peripherals {
 
+// Trims blanks and control characters (everything up to U+0020) at both ends, the way the
+// receive side cleans what a device sends.
+QString trimBlanksAndControls(const QString& texto);
+
+// The text with every control character written out as its name in angle brackets ("<STX>",
+// "<NUL>", "<DEL>"), so a stored reading shows what was received instead of being cut at a NUL.
+QString textoVisivel(const QString& texto);
+
 // Puts "0" in front of `texto` until it is `tamanho` characters long; a longer text is
 // returned unchanged.
 QString CompletarZerosEsquerda(const QString& texto, int tamanho);

@@ -12,7 +12,7 @@ namespace pa::peripherals {
 
 // The window's received-text slots: the receive handlers (UI thread) replace a slot's text,
 // the reading worker reads, takes and clears it.
-enum class Slot { ComPortLeitor, ComPortBalanca, ClientBalanca, ClientAutomatizacao, ServerAutomatizacao };
+enum class Slot { ComPortLeitor, ComPortBalanca, ClientBalanca };
 
 // Every slot is exchanged whole under one mutex, so the worker never sees half a text.
 // Waits block on a condition variable: an idle line costs no CPU, and a new text or a stop
@@ -38,7 +38,7 @@ class ReceiveSlots {
   void wakeAll();
 
  private:
-  static constexpr std::size_t kSlots = 5;
+  static constexpr std::size_t kSlots = 3;
   static std::size_t index(Slot slot);
 
   mutable std::mutex mutex_;

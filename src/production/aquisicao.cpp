@@ -1,65 +1,62 @@
-// Acquisition of one box's reading from the line's conveyor link (worker thread). The waits
-// block on the window's receive slots and wake at once on new text or on a stop request.
+// Acquisition of one box's reading from the line's conveyor link (worker thread). The wait blocks
+// on the link's message queue and wakes at once on a new message, a dropped link or a stop.
+#include "io/conveyor_link.h"
+#include "peripherals/codepage.h"
 #include "peripherals/conveyor_messages.h"
-#include "peripherals/receive_slots.h"
 #include "production/erros_producao.h"
 #include "production/sql_producao.h"
 #include "production/tthread_leitura.h"
 
 namespace pa::production {
 
-using peripherals::Slot;
-
 QString TThreadLeitura::GetValue() {
   vERRO.clear();
   Monitoragem(QStringLiteral("Inicio GetValue"));
-  if (vEsteira == QLatin1String("Torfresma")) return GetValueTorfresma();
-  if (vEsteira == QLatin1String("Aplipack")) return GetValueAplipack();
+  switch (vEsteira) {
+    case peripherals::Esteira::Torfresma: return GetValueTorfresma();
+    case peripherals::Esteira::Aplipack: return GetValueAplipack();
+    case peripherals::Esteira::Asuan:
+    case peripherals::Esteira::Serial: break;
+  }
   return {};
 }
 
-QString TThreadLeitura::esperarMensagemNova(peripherals::Slot slot, const std::function<void(QString&)>& aoOlhar) {
-  QString& controle = janela_.controleValor();
-  QString mensagem;
-  janela_.canais().waitFor(
-      slot, [this] { return Terminated(); },
-      [&](QString& texto) {
-        const QString t = texto.trimmed();  // before aoOlhar, which may clear the slot
-        if (aoOlhar) aoOlhar(texto);
-        if (!t.isEmpty() && t != controle) {
-          mensagem = t;
-          return true;
-        }
-        return false;
-      });
-  return mensagem;
+QString TThreadLeitura::esperarMensagemNova(const std::function<bool(const QString&)>& sempreNova) {
+  for (;;) {
+    std::optional<io::Received> r = link_ ? link_->next([this] { return Terminated(); }) : std::nullopt;
+    if (!r) return {};  // stopped while waiting
+    if (r->kind == io::Received::Kind::LinkLost)
+      throw std::runtime_error(QStringLiteral("Conexão com o equipamento perdida: %1").arg(r->reason).toStdString());
+    const QString mensagem = peripherals::trimBlanksAndControls(peripherals::deCodigoSistema(r->bytes));
+    if (mensagem.isEmpty()) continue;
+    if ((sempreNova && sempreNova(mensagem)) || mensagem != vControleValor) {
+      conexaoAtual_ = r->connection;
+      mensagemCortada_ = r->truncated;
+      return mensagem;
+    }
+    Monitoragem(QStringLiteral("Mensagem repetida ignorada: ") + mensagem);
+  }
 }
 
 QString TThreadLeitura::GetValueTorfresma() {
-  QString& controle = janela_.controleValor();
-  const QString mensagem = esperarMensagemNova(Slot::ServerAutomatizacao, [&](QString& slot) {
-    if (const int codigo = peripherals::codigoErroTorfresma(slot.trimmed())) {
-      vERRO = mensagemDoCodigo(codigo);
-      // Taken once: the same error word must arrive again to count again. The text just seen
-      // still ends this wait, as it now differs from the cleared control value.
-      controle.clear();
-      slot.clear();
-    }
-  });
+  // An error word counts every time it comes, even when it repeats the last message.
+  const QString mensagem =
+      esperarMensagemNova([](const QString& m) { return peripherals::codigoErroTorfresma(m) != 0; });
   if (mensagem.isEmpty()) return {};  // stopped while waiting
+  if (const int codigo = peripherals::codigoErroTorfresma(mensagem)) vERRO = mensagemDoCodigo(codigo);
+  else if (mensagemCortada_) vERRO = erros::ERROR_0001;  // garbled: longer than any reading
   const QString resultado = mensagem == FStringAnterior ? QString() : mensagem;
-  controle = mensagem;
+  vControleValor = mensagem;
   Monitoragem(QStringLiteral("FStringAnterior   = ") + FStringAnterior);
   Monitoragem(QStringLiteral("String Lida Atual = ") + mensagem);
   return resultado;
 }
 
 QString TThreadLeitura::GetValueAplipack() {
-  QString& controle = janela_.controleValor();
-  const QString mensagem = esperarMensagemNova(Slot::ClientAutomatizacao);
+  const QString mensagem = esperarMensagemNova();
   if (mensagem.isEmpty()) return {};  // stopped while waiting
   Monitoragem(QStringLiteral("Retorno PLC: ") + mensagem);
-  controle = mensagem;
+  vControleValor = mensagem;
   if (peripherals::aplipackNaoLido(mensagem)) {
     vERRO = erros::ERROR_0023;
     return {};

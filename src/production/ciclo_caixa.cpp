@@ -1,7 +1,7 @@
 // One box, from its reading to its outcome (worker thread).
 #include "peripherals/codepage.h"
 #include "peripherals/conveyor_messages.h"
-#include "peripherals/torfresma_server.h"
+#include "io/conveyor_link.h"
 #include "production/erros_producao.h"
 #include "production/leitura_caixa.h"
 #include "production/registro_producao.h"
@@ -11,8 +11,8 @@
 namespace pa::production {
 
 namespace {
-bool guardaLeituraAnterior(const QString& esteira) {
-  return esteira == QLatin1String("Asuan") || esteira == QLatin1String("Torfresma");
+bool guardaLeituraAnterior(peripherals::Esteira esteira) {
+  return esteira == peripherals::Esteira::Asuan || esteira == peripherals::Esteira::Torfresma;
 }
 }  // namespace
 
@@ -87,7 +87,7 @@ void TThreadLeitura::caminhoErro() {
   if (guardaLeituraAnterior(vEsteira)) FStringAnterior = FRetorno;
   inserirRegistroErro(vERRO);
   // Error labels (line flag vImprimiEtiquetaErro) are printed by the label job, not built yet.
-  if (vEsteira == QLatin1String("Torfresma")) responderTorfresma(QStringLiteral("400: ") + vERRO);
+  responderTorfresma(QStringLiteral("400: ") + vERRO);
   Aguardando();
   janela_.postarAtualizar();
 }
@@ -110,13 +110,18 @@ void TThreadLeitura::caminhoFalha(const QString& mensagem) {
   try {
     Monitoragem(QStringLiteral("ERRO: \"except on E : Exception do\"") + mensagem);
     janela_.marcarErroThread(true, janela_.reiniciaMarcado());
+    // The controller is waiting for this box's answer: without one it would hold the box on the
+    // line. It goes out before the link closes at the end of the run.
+    responderTorfresma(QStringLiteral("400: ") + erros::ERROR_9999);
+    const QString texto = textoFalha(mensagem);
+    janela_.postarFalha(texto);
     RegistroProducao r;
     r.idLinhaProducao = QVariant(qlonglong(vLinhaProducao));
     r.idPreEtiqueta = leitura::preEtiquetaParaRegistro(FRetorno);
     if (vIdLoteEntrada > 0) r.idLoteEntrada = vIdLoteEntrada;
     if (data_producao) r.dataProducao = QVariant::fromValue(*data_producao);
     r.stringPlc = FRetorno;
-    r.mensagemErro = vERRO;
+    r.mensagemErro = texto;
     if (!numero_op.isEmpty()) r.idTabelaPcp = numero_op;
     if (Q_Aux && Q_InsereProducao_Automatica) inserirProducaoAutomatica(*Q_Aux, *Q_InsereProducao_Automatica, r);
     janela_.postarAtualizar();
@@ -126,8 +131,17 @@ void TThreadLeitura::caminhoFalha(const QString& mensagem) {
   }
 }
 
+QString TThreadLeitura::textoFalha(const QString& falha) const {
+  // The box's own error when it had one, else the general error, and in both cases what went
+  // wrong: the row and the status line must tell the plant why the line stopped.
+  return (vERRO.isEmpty() ? erros::ERROR_9999 : vERRO) + QStringLiteral(" - ") + falha;
+}
+
 void TThreadLeitura::responderTorfresma(const QString& resposta) {
-  if (ssServerAutomatizacao) ssServerAutomatizacao->sendToFirstClient(peripherals::paraCodigoSistema(resposta));
+  // One answer per message, on the connection it came on; nothing for a box without a message.
+  if (vEsteira != peripherals::Esteira::Torfresma || respondida_ || conexaoAtual_ == 0 || !link_) return;
+  respondida_ = true;
+  link_->answer(conexaoAtual_, peripherals::paraCodigoSistema(resposta));
 }
 
 }  // namespace pa::production

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/registro.h"
+#include "io/conveyor_link.h"
 
 #include <QString>
 #include <optional>
@@ -26,6 +27,7 @@ struct ContextoLinha {
   db::Registro primeiraAplipack;     // Q_ValidaTodasLinhasAplipack current row, empty when none
   db::Registro primeiraTorfresma;    // Q_ValidaTodasLinhasTorfresma current row, empty when none
   QString nomeEstacao;               // as shown in edtestacao
+  io::LinkSettings link;             // framing and queue of the conveyor link (module settings)
 };
 
 // The monitor window as the reading worker sees it: what it reads at creation, the shared flags,
@@ -43,7 +45,6 @@ public:
 
   // -- any thread
   virtual peripherals::ReceiveSlots& canais() = 0;
-  virtual QString& controleValor() = 0;  // vControleValor: the last socket message taken (worker only)
   virtual bool reiniciaMarcado() const = 0;                 // cbReiniciaThread checked
   virtual void marcarErroThread(bool erro, bool reinicia) = 0;  // vErroThread, vReiniciaThread
 
@@ -51,6 +52,7 @@ public:
   virtual void postarStatus(const QString& texto) = 0;
   virtual void postarMonitoragem(const QString& texto) = 0;  // logged only while "Monitorar" is checked
   virtual void postarAtualizar() = 0;                        // grid refresh (ExecutaBotaoAtualizar)
+  virtual void postarFalha(const QString& texto) = 0;         // why the run ends through its fault path
   virtual void postarFim(TThreadLeitura* worker) = 0;        // end handler (ExecutarDepoisThread)
 };
 

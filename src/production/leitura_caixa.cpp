@@ -29,8 +29,8 @@ QString normalizaCodigoProduto(const QString& campo) {
   return QString::number(*numero);
 }
 
-bool faltaQuantidadePecas(const QString& esteira, const QString& pecas) {
-  return esteira == QLatin1String("Asuan") && (pecas.isEmpty() || pecas == QLatin1String("00"));
+bool faltaQuantidadePecas(peripherals::Esteira esteira, const QString& pecas) {
+  return esteira == peripherals::Esteira::Asuan && (pecas.isEmpty() || pecas == QLatin1String("00"));
 }
 
 std::optional<double> pesoEmKg(const QString& gramas) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "peripherals/esteira.h"
+
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -22,7 +24,7 @@ QString peso(const QString& r);
 QString normalizaCodigoProduto(const QString& campo);
 
 // Only the PLC conveyor counts the pieces: there a missing count ("" or "00") rejects the box.
-bool faltaQuantidadePecas(const QString& esteira, const QString& pecas);
+bool faltaQuantidadePecas(peripherals::Esteira esteira, const QString& pecas);
 
 // Grams text in the module's number format -> kilograms; nothing when it is not a number.
 std::optional<double> pesoEmKg(const QString& gramas);

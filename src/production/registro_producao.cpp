@@ -1,5 +1,6 @@
 #include "production/registro_producao.h"
 
+#include "peripherals/conveyor_messages.h"
 #include "production/sql_producao.h"
 
 namespace pa::production {
@@ -16,7 +17,8 @@ qint64 inserirProducaoAutomatica(db::Query& aux, db::Query& insere, const Regist
   insere.setParam(QStringLiteral("id_pre_etiqueta"), r.idPreEtiqueta);
   insere.setParam(QStringLiteral("id_lote_entrada"), r.idLoteEntrada);
   insere.setParam(QStringLiteral("data_producao"), r.dataProducao);
-  insere.setParam(QStringLiteral("string_plc"), r.stringPlc);
+  // As received, with control characters written out: a NUL must not cut the stored text.
+  insere.setParam(QStringLiteral("string_plc"), peripherals::textoVisivel(r.stringPlc));
   insere.setParam(QStringLiteral("mensagem_erro"), r.mensagemErro);
   insere.setParam(QStringLiteral("id_tabela_pcp"), r.idTabelaPcp);
   insere.execute();

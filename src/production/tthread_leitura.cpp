@@ -1,18 +1,13 @@
 #include "production/tthread_leitura.h"
 
-#include "peripherals/aplipack_client.h"
+#include "io/tcp_server_link.h"
 #include "peripherals/receive_slots.h"
-#include "peripherals/torfresma_server.h"
 #include "production/sql_producao.h"
 
 namespace pa::production {
 
+using peripherals::Esteira;
 using peripherals::Slot;
-
-namespace {
-const QString kAsuan = QStringLiteral("Asuan");
-const QString kAplipack = QStringLiteral("Aplipack");
-}  // namespace
 
 TThreadLeitura::TThreadLeitura(JanelaLeitura& janela, db::Connection& conexao) : janela_(janela), conexao_(conexao) {}
 
@@ -20,7 +15,7 @@ std::unique_ptr<TThreadLeitura> TThreadLeitura::Create(JanelaLeitura& janela, db
   std::unique_ptr<TThreadLeitura> w(new TThreadLeitura(janela, conexao));
   w->FRetorno.clear();
   w->contexto_ = janela.contexto();
-  w->vEsteira = w->contexto_.linha.field(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT")).asString();
+  w->vEsteira = peripherals::esteiraDe(w->contexto_.linha.field(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT")).asString());
   w->vImprimiEtiquetaErro = w->contexto_.linha.field(QStringLiteral("imprime_etiqueta_erro")).asInteger();
   janela.limparLog();
   w->CriaQuerys();
@@ -31,8 +26,7 @@ std::unique_ptr<TThreadLeitura> TThreadLeitura::Create(JanelaLeitura& janela, db
 TThreadLeitura::~TThreadLeitura() {
   Terminate();
   WaitFor();
-  delete ssServerAutomatizacao.data();
-  delete ssClientAutomatizacao.data();
+  delete link_.data();
 }
 
 void TThreadLeitura::CriaQuerys() {
@@ -55,7 +49,9 @@ void TThreadLeitura::Start() {
 
 void TThreadLeitura::Terminate() {
   terminated_.store(true);
-  janela_.canais().wakeAll();  // a wait for equipment data re-checks the flag at once
+  // A wait for equipment data re-checks the flag at once.
+  janela_.canais().wakeAll();
+  if (link_) link_->wake();
 }
 
 void TThreadLeitura::WaitFor() {
@@ -80,12 +76,17 @@ void TThreadLeitura::LimpaVariaveis() {
   vIdLoteEntrada = 0;
   vPesoPadraoReal = 0;
   vIdProcesso = 0;
+  conexaoAtual_ = 0;
+  mensagemCortada_ = false;
+  respondida_ = false;
 }
 
 void TThreadLeitura::Execute() {
   try {
     Aguardando();
     FStringAnterior.clear();
+    // A line whose link never opened must not look as if it were waiting for boxes.
+    if (!falhaAbertura_.isEmpty()) throw std::runtime_error(falhaAbertura_.toStdString());
     while (!Terminated()) cicloCaixa();
   } catch (const std::exception& e) {
     caminhoFalha(QString::fromUtf8(e.what()));
@@ -97,6 +98,7 @@ void TThreadLeitura::Execute() {
   } catch (...) {
     terminated_.store(true);  // the end of the run must not fail the end handler
   }
+  encerrado_.store(true);
   janela_.postarFim(this);
 }
 
@@ -110,35 +112,43 @@ void TThreadLeitura::fimExecucao() {
 }
 
 void TThreadLeitura::fecharPerifericos() {
-  // Each link closes on its own thread; a missing one is skipped.
-  if (ssClientAutomatizacao) ssClientAutomatizacao->close();
-  if (ssServerAutomatizacao) ssServerAutomatizacao->close();
+  // The link closes on its own thread, after any answer already queued there.
+  if (link_) link_->close();
 }
 
 void TThreadLeitura::DesconectarThread() {
-  if (vEsteira == kAplipack) {
-    if (ssClientAutomatizacao) ssClientAutomatizacao->close();
-  } else if (vEsteira == QLatin1String("Torfresma")) {
-    if (ssServerAutomatizacao) ssServerAutomatizacao->close();
-  } else if (vEsteira != kAsuan) {
-    pesagemAtiva = false;
+  switch (vEsteira) {
+    case Esteira::Aplipack:
+    case Esteira::Torfresma:
+      if (link_) link_->close();
+      break;
+    case Esteira::Serial:
+      pesagemAtiva = false;
+      break;
+    case Esteira::Asuan:
+      break;
   }
 }
 
 quint16 TThreadLeitura::portaServidor() const {
-  return ssServerAutomatizacao ? ssServerAutomatizacao->serverPort() : 0;
+  const auto* servidor = qobject_cast<const io::TcpServerLink*>(link_.data());
+  return servidor ? servidor->port() : 0;
 }
 
 void TThreadLeitura::Aguardando() {
-  if (vEsteira == kAplipack) janela_.postarStatus(QStringLiteral("ERP Disponível - Aguardando Retorno Server Aplipack..."));
-  else if (vEsteira == kAsuan) janela_.postarStatus(QStringLiteral("ERP Disponível - Aguardando Retorno..."));
-  else janela_.postarStatus(QStringLiteral("ERP Disponível - Aguardando..."));
+  switch (vEsteira) {
+    case Esteira::Aplipack: janela_.postarStatus(QStringLiteral("ERP Disponível - Aguardando Retorno Server Aplipack...")); break;
+    case Esteira::Asuan: janela_.postarStatus(QStringLiteral("ERP Disponível - Aguardando Retorno...")); break;
+    default: janela_.postarStatus(QStringLiteral("ERP Disponível - Aguardando...")); break;
+  }
 }
 
 void TThreadLeitura::Sincronizar() {
-  if (vEsteira == kAplipack) janela_.postarStatus(QStringLiteral("Executando Processo..."));
-  else if (vEsteira == kAsuan) janela_.postarStatus(QStringLiteral("Processando Retorno..."));
-  else janela_.postarStatus(QStringLiteral("Lendo Peso..."));
+  switch (vEsteira) {
+    case Esteira::Aplipack: janela_.postarStatus(QStringLiteral("Executando Processo...")); break;
+    case Esteira::Asuan: janela_.postarStatus(QStringLiteral("Processando Retorno...")); break;
+    default: janela_.postarStatus(QStringLiteral("Lendo Peso...")); break;
+  }
 }
 
 void TThreadLeitura::Monitoragem(const QString& texto) { janela_.postarMonitoragem(texto); }

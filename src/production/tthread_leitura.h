@@ -3,6 +3,7 @@
 #include "core/data_hora.h"
 #include "db/query.h"
 #include "db/registro.h"
+#include "peripherals/esteira.h"
 #include "production/janela_leitura.h"
 
 #include <QPointer>
@@ -14,11 +15,9 @@
 #include <optional>
 #include <thread>
 
-namespace pa::peripherals {
-enum class Slot;
-class TorfresmaServer;
-class AplipackClient;
-}  // namespace pa::peripherals
+namespace pa::io {
+class ConveyorLink;
+}  // namespace pa::io
 
 namespace pa::production {
 
@@ -44,8 +43,9 @@ public:
   void setUtilizaRendimento(const QVariant& valor) { utiliza_rendimento = valor; }
   void setIdioma(int valor) { idioma = valor; }
 
-  const QString& esteira() const { return vEsteira; }
+  peripherals::Esteira esteira() const { return vEsteira; }
   quint16 portaServidor() const;  // the Torfresma listening port, 0 when none (for the window's diagnostics)
+  bool Encerrado() const { return encerrado_.load(); }  // the run is over (or never started)
 
 private:
   TThreadLeitura(JanelaLeitura& janela, db::Connection& conexao);
@@ -54,6 +54,7 @@ private:
   void CriaQuerys();
   void LiberaQuerys();
   bool VerificarPerifericos();
+  io::ConveyorLink::Observer observadorLink();
   void abrirServidorTorfresma(quint16 porta);
   void abrirClienteAplipack(const QString& host, quint16 porta);
 
@@ -69,9 +70,10 @@ private:
   QString GetValue();
   QString GetValueTorfresma();
   QString GetValueAplipack();
-  // Blocks until the slot holds a trimmed text other than the last one taken (empty when stopped);
-  // aoOlhar sees the slot's text on every look and may change it.
-  QString esperarMensagemNova(peripherals::Slot slot, const std::function<void(QString&)>& aoOlhar = {});
+  // Blocks until the link hands over a message other than the last one taken (vControleValor);
+  // empty when stopped. `sempreNova` may accept a message even when it repeats the last one.
+  // A link that dropped ends the run (fault path).
+  QString esperarMensagemNova(const std::function<bool(const QString&)>& sempreNova = {});
 
   // steps
   void verificaPreEtiqueta();
@@ -81,6 +83,7 @@ private:
   void Sincronizar();
   void Monitoragem(const QString& texto);
   void responderTorfresma(const QString& resposta);
+  QString textoFalha(const QString& falha) const;
   QString inserirRegistroErro(const QString& mensagem);
 
   JanelaLeitura& janela_;
@@ -89,10 +92,16 @@ private:
   std::thread thread_;
   bool started_ = false;
   std::atomic<bool> terminated_{false};
+  std::atomic<bool> encerrado_{false};
 
-  // equipment
-  QPointer<peripherals::TorfresmaServer> ssServerAutomatizacao;
-  QPointer<peripherals::AplipackClient> ssClientAutomatizacao;
+  // equipment: the line's conveyor link (ssServerAutomatizacao for Torfresma,
+  // ssClientAutomatizacao for Aplipack), owned by the window's component holder
+  QPointer<io::ConveyorLink> link_;
+  QString falhaAbertura_;       // why the link could not be opened; the run ends on it at once
+  QString vControleValor;       // the last conveyor message taken
+  quint64 conexaoAtual_ = 0;    // the connection the current box's message came on
+  bool mensagemCortada_ = false;
+  bool respondida_ = false;     // the current box's message has had its answer
   bool pesagemAtiva = false;
   bool vHabilitado_UE = false;
 
@@ -102,7 +111,7 @@ private:
   std::unique_ptr<db::Query> Q_LinhaProducao;
 
   // line and box state
-  QString vEsteira;
+  peripherals::Esteira vEsteira = peripherals::Esteira::Serial;
   QString vERRO;
   QString FRetorno;
   QString FStringAnterior;

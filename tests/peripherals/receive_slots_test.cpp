@@ -49,35 +49,35 @@ class ReceiveSlotsTest : public ::testing::Test {
 
 TEST_F(ReceiveSlotsTest, SlotsAreIndependentAndReplacedWhole) {
   recebidos.store(Slot::ComPortLeitor, QStringLiteral("leitor"));
-  recebidos.store(Slot::ServerAutomatizacao, QStringLiteral("primeiro"));
-  recebidos.store(Slot::ServerAutomatizacao, QStringLiteral("segundo"));
+  recebidos.store(Slot::ComPortBalanca, QStringLiteral("primeiro"));
+  recebidos.store(Slot::ComPortBalanca, QStringLiteral("segundo"));
   EXPECT_EQ(recebidos.value(Slot::ComPortLeitor), QStringLiteral("leitor"));
-  EXPECT_EQ(recebidos.value(Slot::ServerAutomatizacao), QStringLiteral("segundo"));
+  EXPECT_EQ(recebidos.value(Slot::ComPortBalanca), QStringLiteral("segundo"));
   EXPECT_TRUE(recebidos.value(Slot::ClientBalanca).isEmpty());
   recebidos.clear(Slot::ComPortLeitor);
   EXPECT_TRUE(recebidos.value(Slot::ComPortLeitor).isEmpty());
-  EXPECT_EQ(recebidos.value(Slot::ServerAutomatizacao), QStringLiteral("segundo"));
+  EXPECT_EQ(recebidos.value(Slot::ComPortBalanca), QStringLiteral("segundo"));
 }
 
 TEST_F(ReceiveSlotsTest, TextAlreadyThereIsTakenWithoutBlocking) {
-  recebidos.store(Slot::ClientAutomatizacao, QStringLiteral("pronto"));
+  recebidos.store(Slot::ClientBalanca, QStringLiteral("pronto"));
   QString tomado;
-  auto f = esperarTexto(Slot::ClientAutomatizacao, tomado);
+  auto f = esperarTexto(Slot::ClientBalanca, tomado);
   EXPECT_TRUE(termina(f));
   EXPECT_TRUE(f.get());
   EXPECT_EQ(tomado, QStringLiteral("pronto"));
-  EXPECT_TRUE(recebidos.value(Slot::ClientAutomatizacao).isEmpty()) << "check() cleared the slot through the reference";
+  EXPECT_TRUE(recebidos.value(Slot::ClientBalanca).isEmpty()) << "check() cleared the slot through the reference";
 }
 
 TEST_F(ReceiveSlotsTest, WaiterWakesOnStoreToItsSlotOnly) {
   QString tomado;
-  auto f = esperarTexto(Slot::ServerAutomatizacao, tomado);
-  recebidos.store(Slot::ClientAutomatizacao, QStringLiteral("outro slot"));
-  recebidos.store(Slot::ServerAutomatizacao, QStringLiteral("000001234000000012300101%12345g"));
+  auto f = esperarTexto(Slot::ComPortBalanca, tomado);
+  recebidos.store(Slot::ClientBalanca, QStringLiteral("outro slot"));
+  recebidos.store(Slot::ComPortBalanca, QStringLiteral("000001234000000012300101%12345g"));
   EXPECT_TRUE(termina(f));
   EXPECT_TRUE(f.get());
   EXPECT_EQ(tomado, QStringLiteral("000001234000000012300101%12345g"));
-  EXPECT_EQ(recebidos.value(Slot::ClientAutomatizacao), QStringLiteral("outro slot"));
+  EXPECT_EQ(recebidos.value(Slot::ClientBalanca), QStringLiteral("outro slot"));
 }
 
 TEST_F(ReceiveSlotsTest, StopRequestEndsTheWaitWithFalse) {
@@ -108,23 +108,23 @@ TEST_F(ReceiveSlotsTest, PingPongLosesNoWakeUp) {
   auto eco = std::async(std::launch::async, [this] {
     for (int i = 0; i < kRodadas; ++i) {
       QString recebido;
-      const bool ok = recebidos.waitFor(Slot::ServerAutomatizacao, [this] { return parar.load(); }, [&](QString& t) {
+      const bool ok = recebidos.waitFor(Slot::ComPortBalanca, [this] { return parar.load(); }, [&](QString& t) {
         if (t.isEmpty()) return false;
         recebido = t;
         t.clear();
         return true;
       });
       if (!ok) return i;
-      recebidos.store(Slot::ClientAutomatizacao, recebido);
+      recebidos.store(Slot::ClientBalanca, recebido);
     }
     return kRodadas;
   });
   auto principal = std::async(std::launch::async, [this] {
     for (int i = 0; i < kRodadas; ++i) {
       const QString enviado = QString::number(i);
-      recebidos.store(Slot::ServerAutomatizacao, enviado);
+      recebidos.store(Slot::ComPortBalanca, enviado);
       QString volta;
-      const bool ok = recebidos.waitFor(Slot::ClientAutomatizacao, [this] { return parar.load(); }, [&](QString& t) {
+      const bool ok = recebidos.waitFor(Slot::ClientBalanca, [this] { return parar.load(); }, [&](QString& t) {
         if (t.isEmpty()) return false;
         volta = t;
         t.clear();
@@ -145,10 +145,10 @@ TEST_F(ReceiveSlotsTest, PingPongLosesNoWakeUp) {
 TEST_F(ReceiveSlotsTest, CheckMayRewriteTheSlotAndKeepWaiting) {
   int errosTomados = 0;
   std::promise<void> erroTomado;
-  recebidos.store(Slot::ServerAutomatizacao, QStringLiteral("ERRO3"));
+  recebidos.store(Slot::ComPortBalanca, QStringLiteral("ERRO3"));
   auto f = std::async(std::launch::async, [&] {
     QString leitura;
-    recebidos.waitFor(Slot::ServerAutomatizacao, [this] { return parar.load(); }, [&](QString& t) {
+    recebidos.waitFor(Slot::ComPortBalanca, [this] { return parar.load(); }, [&](QString& t) {
       if (t.contains(QLatin1String("ERRO"))) {
         if (++errosTomados == 1) erroTomado.set_value();
         t.clear();
@@ -162,8 +162,8 @@ TEST_F(ReceiveSlotsTest, CheckMayRewriteTheSlotAndKeepWaiting) {
   });
   auto tomado = erroTomado.get_future();
   if (!termina(tomado)) FAIL() << "the error word was never looked at";
-  EXPECT_TRUE(recebidos.value(Slot::ServerAutomatizacao).isEmpty());
-  recebidos.store(Slot::ServerAutomatizacao, QStringLiteral("000001234000000012300101%12345g"));
+  EXPECT_TRUE(recebidos.value(Slot::ComPortBalanca).isEmpty());
+  recebidos.store(Slot::ComPortBalanca, QStringLiteral("000001234000000012300101%12345g"));
   EXPECT_TRUE(termina(f));
   EXPECT_EQ(f.get(), QStringLiteral("000001234000000012300101%12345g"));
   EXPECT_EQ(errosTomados, 1);

@@ -16,6 +16,16 @@ void JanelaTeste::postarMonitoragem(const QString& texto) {
   log_ << texto;
 }
 
+void JanelaTeste::postarFalha(const QString& texto) {
+  std::lock_guard lock(mutex_);
+  falhas_ << texto;
+}
+
+QStringList JanelaTeste::falhas() const {
+  std::lock_guard lock(mutex_);
+  return falhas_;
+}
+
 QStringList JanelaTeste::status() const {
   std::lock_guard lock(mutex_);
   return status_;

@@ -21,7 +21,6 @@ class JanelaTeste : public QObject, public JanelaLeitura {
 public:
   ContextoLinha ctx;
   peripherals::ReceiveSlots recepcao;
-  QString controle;
   std::atomic<bool> erroThread{false};
   std::atomic<bool> reinicia{false};
   std::atomic<bool> reiniciaCheck{false};
@@ -34,21 +33,22 @@ public:
   void avisar(const QString&, const QString& texto) override { avisos << texto; }
   QObject* donoComponentes() override { return this; }
   peripherals::ReceiveSlots& canais() override { return recepcao; }
-  QString& controleValor() override { return controle; }
   bool reiniciaMarcado() const override { return reiniciaCheck; }
   void marcarErroThread(bool erro, bool r) override { erroThread = erro; reinicia = r; }
   void postarStatus(const QString& texto) override;
   void postarMonitoragem(const QString& texto) override;
   void postarAtualizar() override { ++atualizacoes; }
+  void postarFalha(const QString& texto) override;
   void postarFim(TThreadLeitura*) override { fim = true; }
 
   QStringList status() const;
   QStringList log() const;
+  QStringList falhas() const;
   int contaStatus(const QString& texto) const;
 
 private:
   mutable std::mutex mutex_;
-  QStringList status_, log_;
+  QStringList status_, log_, falhas_;
 };
 
 // Turns the event loop until cond holds or the time runs out.

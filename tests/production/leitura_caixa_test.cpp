@@ -48,9 +48,9 @@ TEST(LeituraCaixa, PreEtiquetaDoRegistro) {
 }
 
 TEST(LeituraCaixa, SoAEsteiraAsuanExigeQuantidadeDePecas) {
-  EXPECT_TRUE(faltaQuantidadePecas(QStringLiteral("Asuan"), QStringLiteral("00")));
-  EXPECT_TRUE(faltaQuantidadePecas(QStringLiteral("Asuan"), QString()));
-  EXPECT_FALSE(faltaQuantidadePecas(QStringLiteral("Asuan"), QStringLiteral("05")));
-  EXPECT_FALSE(faltaQuantidadePecas(QStringLiteral("Torfresma"), QStringLiteral("00")));
-  EXPECT_FALSE(faltaQuantidadePecas(QStringLiteral("Aplipack"), QString()));
+  EXPECT_TRUE(faltaQuantidadePecas(pa::peripherals::Esteira::Asuan, QStringLiteral("00")));
+  EXPECT_TRUE(faltaQuantidadePecas(pa::peripherals::Esteira::Asuan, QString()));
+  EXPECT_FALSE(faltaQuantidadePecas(pa::peripherals::Esteira::Asuan, QStringLiteral("05")));
+  EXPECT_FALSE(faltaQuantidadePecas(pa::peripherals::Esteira::Torfresma, QStringLiteral("00")));
+  EXPECT_FALSE(faltaQuantidadePecas(pa::peripherals::Esteira::Aplipack, QString()));
 }

@@ -10,6 +10,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <memory>
 
 using namespace pa;
@@ -35,6 +36,7 @@ struct Linha {
 class WorkerTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    janela.ctx.link.quietMs = 200;
     banco = std::make_unique<pa::test::TestDatabase>();
     porta = portaLivre();
     banco->exec(QStringLiteral(
@@ -144,7 +146,7 @@ TEST_F(WorkerTest, VerificacoesDaPreEtiquetaGravamUmaLinhaEResponde400) {
       {leitura("1000000002"), erros::ERROR_0018, QVariant(1000000002.0), 10},
       {leitura("1000000001", "12a45g"), erros::ERROR_0002, QVariant(1000000001.0), 10},
       {leitura("1000000001", "0g"), erros::ERROR_0002, QVariant(1000000001.0), 10},
-      {QStringLiteral("xxERRO3yy"), erros::ERROR_0026, QVariant(), 10},
+      {QStringLiteral("xxERRO3"), erros::ERROR_0026, QVariant(), 10},
   };
   QByteArray esperado;
   for (const Caso& c : casos) {
@@ -168,8 +170,7 @@ TEST_F(WorkerTest, VerificacoesDaPreEtiquetaGravamUmaLinhaEResponde400) {
 TEST_F(WorkerTest, LeituraRepetidaEhIgnoradaELeituraValidaSemResultadoAinda) {
   iniciaTorfresma();
   enviaEEspera(leitura("1000000099"));
-  // The controller repeats the same text: it is not a new box. The links have no framing, so
-  // give the repeat time to arrive on its own before the next message.
+  // The controller repeats the same text: it is not a new box, and gets no answer.
   envia(leitura("1000000099"));
   esperar([] { return false; }, 300);
   EXPECT_EQ(janela.atualizacoes, 1);
@@ -192,7 +193,7 @@ TEST_F(WorkerTest, ErroRepetidoDoControladorContaCadaVez) {
   EXPECT_EQ(l[2].mensagem, erros::ERROR_0027);
 }
 
-TEST_F(WorkerTest, CodigoDeProdutoInvalidoTerminaPeloCaminhoDeFalha) {
+TEST_F(WorkerTest, CodigoDeProdutoInvalidoTerminaPeloCaminhoDeFalhaComRespostaETexto) {
   iniciaTorfresma();
   envia(leitura("1000000001", "12345g", "00001X234"));
   ASSERT_TRUE(esperar([&] { return janela.fim.load(); }));
@@ -200,7 +201,9 @@ TEST_F(WorkerTest, CodigoDeProdutoInvalidoTerminaPeloCaminhoDeFalha) {
   EXPECT_TRUE(worker->Terminated());
   const QList<Linha> l = registros();
   ASSERT_EQ(l.size(), 1);
-  EXPECT_EQ(l[0].mensagem, QString());
+  // The row and the window say why the line stopped.
+  EXPECT_TRUE(l[0].mensagem.startsWith(erros::ERROR_9999 + QStringLiteral(" - '00001X234'"))) << l[0].mensagem.toStdString();
+  EXPECT_EQ(janela.falhas(), QStringList{l[0].mensagem});
   EXPECT_EQ(l[0].idPreEtiqueta, QVariant(1000000001.0));
   EXPECT_EQ(l[0].idLinha, 0);
   const QStringList log = janela.log();
@@ -208,8 +211,9 @@ TEST_F(WorkerTest, CodigoDeProdutoInvalidoTerminaPeloCaminhoDeFalha) {
   EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const QString& s) {
     return s.startsWith(QStringLiteral("ERRO: \"except on E : Exception do\"'00001X234'"));
   }));
-  // The run's end closed the link: the controller is dropped.
+  // The controller gets its answer before the run's end closes the link, so the box is diverted.
   EXPECT_TRUE(esperar([&] { return controlador->state() == QAbstractSocket::UnconnectedState; }));
+  EXPECT_EQ(respostas, peripherals::paraCodigoSistema(QStringLiteral("400: ") + erros::ERROR_9999));
 }
 
 TEST_F(WorkerTest, ParadaDuranteAEsperaNaoGravaNada) {
@@ -231,7 +235,7 @@ TEST_F(WorkerTest, TodasComLinhaTorfresmaAbreAPortaDaPrimeira) {
   janela.ctx.primeiraTorfresma = primeira;
   worker = TThreadLeitura::Create(janela, conexao);
   ASSERT_TRUE(worker);
-  EXPECT_EQ(worker->esteira(), "Torfresma");
+  EXPECT_EQ(worker->esteira(), peripherals::Esteira::Torfresma);
   EXPECT_EQ(worker->portaServidor(), porta);
 }
 
@@ -273,4 +277,126 @@ TEST_F(WorkerTest, AplipackDecodificaENaoLidoUmaVez) {
   EXPECT_EQ(l[1].mensagem, erros::ERROR_0004);
   EXPECT_EQ(l[2].mensagem, erros::ERROR_0014);
   EXPECT_EQ(l[2].idLinha, 11);
+}
+
+// ---- the controller link attacked as a plant's network does
+
+namespace {
+// Unknown pre-labels: each reading is rejected with ERROR_0004, so every one must be answered.
+QString desconhecida(int i) { return leitura(QString::number(1000000100 + i).toLatin1().constData()); }
+}  // namespace
+
+TEST_F(WorkerTest, LeiturasPartidasJuntasRapidasGrandesERuidosasTemUmaRespostaEUmaLinhaCada) {
+  iniciaTorfresma();
+  const QByteArray r400 = peripherals::paraCodigoSistema(QStringLiteral("400: ") + erros::ERROR_0004);
+  QByteArray esperado;
+  int leituras = 0;
+
+  // One reading in 8-byte segments 50 ms apart.
+  const QByteArray partida = peripherals::paraCodigoSistema(desconhecida(leituras++));
+  for (qsizetype i = 0; i < partida.size(); i += 8) {
+    envia(QString::fromLatin1(partida.mid(i, 8)));
+    esperar([] { return false; }, 50);
+  }
+  esperado += r400;
+  // Two readings in one segment, then ten back to back, STX/ETX framed.
+  envia(desconhecida(1) + desconhecida(2));
+  leituras += 2;
+  esperado += r400 + r400;
+  QString rajada;
+  for (int i = 0; i < 10; ++i) rajada += QChar(0x02) + desconhecida(leituras++) + QChar(0x03) + QStringLiteral("\r\n");
+  envia(rajada);
+  for (int i = 0; i < 10; ++i) esperado += r400;
+  ASSERT_TRUE(esperar([&] { return respostas.size() >= esperado.size(); }, 15000)) << respostas.toStdString();
+
+  // A megabyte of digits is one garbled message: one answer, not one per cap.
+  envia(QString(1 << 20, QLatin1Char('7')));
+  esperado += peripherals::paraCodigoSistema(QStringLiteral("400: ") + erros::ERROR_0001);
+  ASSERT_TRUE(esperar([&] { return respostas.size() >= esperado.size(); }, 15000));
+  esperar([] { return false; }, 400);  // the quiet time ends the discard
+  // A half reading and silence: taken as it stands, still answered.
+  envia(desconhecida(leituras++).left(20));
+  esperado += peripherals::paraCodigoSistema(QStringLiteral("400: ") + erros::ERROR_0004);
+  ASSERT_TRUE(esperar([&] { return respostas.size() >= esperado.size(); }, 15000));
+  esperar([] { return false; }, 300);
+  EXPECT_EQ(respostas, esperado);
+
+  const QList<Linha> l = registros();
+  ASSERT_EQ(l.size(), leituras + 1);
+  EXPECT_EQ(l[0].stringPlc, desconhecida(0));
+  EXPECT_EQ(l[3].stringPlc, desconhecida(3));  // framing characters are gone
+  EXPECT_EQ(l[13].stringPlc, QString(512, QLatin1Char('7')));  // stored cut
+  EXPECT_FALSE(janela.erroThread);
+}
+
+TEST_F(WorkerTest, CadaRespostaVaiParaAConexaoDeOndeVeioALeitura) {
+  iniciaTorfresma();
+  QTcpSocket outro;  // a second controller, or a reconnect while the old connection lingers
+  QByteArray respostasOutro;
+  QObject::connect(&outro, &QTcpSocket::readyRead, [&] { respostasOutro += outro.readAll(); });
+  outro.connectToHost(QHostAddress::LocalHost, porta);
+  ASSERT_TRUE(outro.waitForConnected(3000));
+  outro.write(peripherals::paraCodigoSistema(desconhecida(1)));
+  outro.flush();
+  const QByteArray r400 = peripherals::paraCodigoSistema(QStringLiteral("400: ") + erros::ERROR_0004);
+  ASSERT_TRUE(esperar([&] { return respostasOutro == r400; }));
+  envia(desconhecida(2));
+  ASSERT_TRUE(esperar([&] { return respostas == r400; }));
+  esperar([] { return false; }, 200);
+  EXPECT_EQ(respostasOutro, r400);
+}
+
+TEST_F(WorkerTest, LeituraComNulEhGravadaInteiraComOsControlesVisiveis) {
+  iniciaTorfresma();
+  QString comNul = desconhecida(5);
+  comNul[21] = QChar(0);
+  enviaEEspera(comNul);
+  const QList<Linha> l = registros();
+  ASSERT_EQ(l.size(), 1);
+  EXPECT_EQ(l[0].stringPlc, desconhecida(5).left(21) + QStringLiteral("<NUL>") + desconhecida(5).mid(22));
+}
+
+TEST_F(WorkerTest, LeiturasDuranteUmaTravaDoBancoSaoRespondidasDepoisSemPerderNenhuma) {
+  iniciaTorfresma();
+  // Another session holds the outcome table; the worker blocks on its first insert meanwhile.
+  std::unique_ptr<PGconn, decltype(&PQfinish)> trava(PQconnectdb(banco->adminConninfo().c_str()), &PQfinish);
+  ASSERT_EQ(PQstatus(trava.get()), CONNECTION_OK);
+  PQclear(PQexec(trava.get(), "begin; lock table tovra_pcp.producao_automatica in access exclusive mode"));
+  for (int i = 0; i < 6; ++i) {
+    envia(desconhecida(i));
+    esperar([] { return false; }, 100);
+  }
+  esperar([] { return false; }, 500);
+  EXPECT_TRUE(respostas.isEmpty());
+  PQclear(PQexec(trava.get(), "commit"));
+  const QByteArray r400 = peripherals::paraCodigoSistema(QStringLiteral("400: ") + erros::ERROR_0004);
+  ASSERT_TRUE(esperar([&] { return respostas.size() >= 6 * r400.size(); }, 15000));
+  const QList<Linha> l = registros();
+  ASSERT_EQ(l.size(), 6);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(l[i].stringPlc, desconhecida(i)) << i;
+}
+
+TEST_F(WorkerTest, AplipackQueCaiTerminaPeloCaminhoDeFalhaEAvisaNaHora) {
+  QTcpServer servidor;
+  ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost, porta));
+  selecionaLinha(12);
+  worker = TThreadLeitura::Create(janela, conexao);
+  ASSERT_TRUE(worker);
+  ASSERT_TRUE(servidor.hasPendingConnections() || servidor.waitForNewConnection(3000));
+  QTcpSocket* cliente = servidor.nextPendingConnection();
+  worker->Start();
+  cliente->write(peripherals::paraCodigoSistema(QStringLiteral("01ZZ99999 001234 05 1.234")));
+  cliente->flush();
+  ASSERT_TRUE(esperar([&] { return janela.atualizacoes >= 1; }));
+  cliente->abort();  // the controller restarts
+  ASSERT_TRUE(esperar([&] { return janela.fim.load(); }));
+  EXPECT_TRUE(janela.erroThread);
+  const QStringList status = janela.status();
+  EXPECT_TRUE(std::any_of(status.begin(), status.end(), [](const QString& s) {
+    return s.startsWith(QStringLiteral("Conexão com o equipamento perdida"));
+  }));
+  const QList<Linha> l = registros();
+  ASSERT_EQ(l.size(), 2);
+  EXPECT_EQ(l[0].mensagem, erros::ERROR_0004);
+  EXPECT_TRUE(l[1].mensagem.contains(QStringLiteral("Conexão com o equipamento perdida"))) << l[1].mensagem.toStdString();
 }

@@ -30,9 +30,11 @@ public:
   void SetEmpresa(double empresa);
 
   const QString& hostDiagnostico() const { return hostDiagnostico_; }
+  const io::LinkSettings& link() const { return link_; }
 
 private:
   QString hostDiagnostico_;
+  io::LinkSettings link_;
 };
 
 // The module-wide data module; std::logic_error when it was not created.

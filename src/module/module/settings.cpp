@@ -24,6 +24,16 @@ ConfiguracaoModulo lerConfiguracao(const QString& arquivo) {
   c.login.role = ini.value(QStringLiteral("database/role")).toString();
   c.login.password = ini.value(QStringLiteral("database/password")).toString();
   c.hostDiagnostico = ini.value(QStringLiteral("diagnostico/host")).toString();
+  // Conveyor link tuning; a missing or unusable value keeps the default.
+  const auto inteiro = [&ini](const QString& chave, qint64 padrao, qint64 minimo, qint64 maximo) {
+    bool ok = false;
+    const qint64 v = ini.value(chave).toLongLong(&ok);
+    return ok && v >= minimo && v <= maximo ? v : padrao;
+  };
+  c.link.quietMs = static_cast<int>(inteiro(QStringLiteral("esteira/silencio_ms"), c.link.quietMs, 10, 60000));
+  c.link.maxMessageSize = inteiro(QStringLiteral("esteira/tamanho_maximo_mensagem"), c.link.maxMessageSize, 64, 1 << 20);
+  c.link.queueCapacity = static_cast<std::size_t>(
+      inteiro(QStringLiteral("esteira/fila_maxima"), static_cast<qint64>(c.link.queueCapacity), 1, 1 << 20));
   return c;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/connection.h"
+#include "io/conveyor_link.h"
 
 #include <QString>
 
@@ -12,6 +13,7 @@ namespace pa::module {
 struct ConfiguracaoModulo {
   db::LoginSettings login;    // [database] conninfo, role, password
   QString hostDiagnostico;    // [diagnostico] host: where the port check looks; empty when unset
+  io::LinkSettings link;      // [esteira] silencio_ms, tamanho_maximo_mensagem, fila_maxima
 };
 
 // "producaoautomatica.ini" in the host executable's folder, or the file named by the environment

@@ -1,6 +1,7 @@
 // The window as the reading worker sees it. Calls from the worker's thread touch only the guarded
 // fields; everything that changes a widget is queued to the user-interface thread.
 #include "db/query.h"
+#include "module/data_module.h"
 #include "production/window/mostrar_erro.h"
 #include "production/window/tf_producao_automatizada.h"
 
@@ -20,6 +21,7 @@ ContextoLinha TF_ProducaoAutomatizada::contexto() const {
   c.primeiraAplipack = db::Registro::daLinhaAtual(*Q_ValidaTodasLinhasAplipack);
   c.primeiraTorfresma = db::Registro::daLinhaAtual(*Q_ValidaTodasLinhasTorfresma);
   c.nomeEstacao = nomeEstacao();
+  if (module::dataModuleExiste()) c.link = module::dataModule().link();
   return c;
 }
 
@@ -47,6 +49,17 @@ void TF_ProducaoAutomatizada::postarMonitoragem(const QString& texto) {
 void TF_ProducaoAutomatizada::postarAtualizar() {
   QMetaObject::invokeMethod(
       this, [this] { protegido(this, [this] { btnatualizarClick(); }); }, Qt::QueuedConnection);
+}
+
+void TF_ProducaoAutomatizada::postarFalha(const QString& texto) {
+  QMetaObject::invokeMethod(
+      this,
+      [this, texto] {
+        ultimaFalha_ = texto;
+        edtprogresso->setText(texto);
+        Monitoragem(texto);
+      },
+      Qt::QueuedConnection);
 }
 
 void TF_ProducaoAutomatizada::postarFim(TThreadLeitura* worker) {

@@ -4,6 +4,7 @@
 #include "db/query.h"
 #include "module/data_module.h"
 #include "module/rotinas.h"
+#include "peripherals/esteira.h"
 #include "production/tthread_leitura.h"
 #include "production/window/cores.h"
 #include "production/window/grade_producao.h"
@@ -23,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <algorithm>
 
@@ -32,7 +34,6 @@ namespace {
 const QString kIniciar = QStringLiteral("Iniciar");
 const QString kParar = QStringLiteral("Parar");
 const QString kParado = QStringLiteral("Parado");
-const QString kAsuan = QStringLiteral("Asuan");
 constexpr int kIntervaloReinicio = 1500000;  // 25 minutes
 constexpr quint16 kPortaDiagnostico = 9095;
 }  // namespace
@@ -102,8 +103,8 @@ void TF_ProducaoAutomatizada::FormShow() {
   Q_ValidaTodasLinhasTorfresma->close();
   Q_ValidaTodasLinhasTorfresma->open();
 
-  const bool asuan = !Q_Empresa->eof() &&
-                     Q_Empresa->field(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT")).asString() == kAsuan;
+  const bool asuan = !Q_Empresa->eof() && peripherals::esteiraDe(Q_Empresa->field(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT")).asString()) ==
+                                             peripherals::Esteira::Asuan;
   setWindowTitle(asuan ? QStringLiteral("Produção Automática - Asuan")
                        : QStringLiteral("Produção Automática - Conexão Balança/Leitor Serial"));
   AtualizaBotaoInicio();
@@ -216,13 +217,26 @@ void TF_ProducaoAutomatizada::definirBordas(bool podeFechar) {
 // ---- start and stop
 
 void TF_ProducaoAutomatizada::btnInicioClick() {
+  if (emInicioOuParada_) return;
+  emInicioOuParada_ = true;
+  const auto fim = qScopeGuard([this] { emInicioOuParada_ = false; });
   if (btnInicio->text() == kIniciar) {
+    if (workerAnteriorRodando()) {
+      inicioPendente_ = true;
+      edtprogresso->setText(QStringLiteral("Aguardando o término do processo anterior..."));
+      return;
+    }
     if (!criarWorker()) return;  // set-up gave up; the operator was told why
     ControlaProcesso(1);
   } else {
+    inicioPendente_ = false;
     vReiniciaThread.store(false);
     ControlaProcesso(0);
   }
+}
+
+bool TF_ProducaoAutomatizada::workerAnteriorRodando() const {
+  return std::any_of(workers_.begin(), workers_.end(), [](const auto& w) { return w->Started() && !w->Encerrado(); });
 }
 
 bool TF_ProducaoAutomatizada::criarWorker() {
@@ -246,11 +260,12 @@ void TF_ProducaoAutomatizada::ControlaProcesso(int estado) {
   if (estado == 1) {
     definirBordas(false);
     vErroThread.store(false);
+    ultimaFalha_.clear();
     vReiniciaThread.store(cbReiniciaThread->isChecked());
     edtprogresso->setText(QStringLiteral("Aguardando a pesagem..."));
     btnInicio->setText(kParar);
     pintarPainel(cores::executando());
-    if (ThreadLeitura && ThreadLeitura->esteira() == kAsuan) TimerThread->start();
+    if (ThreadLeitura && ThreadLeitura->esteira() == peripherals::Esteira::Asuan) TimerThread->start();
     if (ThreadLeitura) {
       ThreadLeitura->LimpaVariaveis();
       const QVariant rendimento = module::ValorConfiguracao(QStringLiteral("utiliza_rendimento"));
@@ -266,7 +281,7 @@ void TF_ProducaoAutomatizada::ControlaProcesso(int estado) {
     btnInicio->setText(kIniciar);
     pintarPainel(cores::pronto());
     // The window's own link components are never opened; the worker's links close below.
-    if (ThreadLeitura && ThreadLeitura->esteira() == kAsuan) TimerThread->stop();
+    if (ThreadLeitura && ThreadLeitura->esteira() == peripherals::Esteira::Asuan) TimerThread->stop();
     if (ThreadLeitura) {
       if (!ThreadLeitura->Terminated()) {
         ThreadLeitura->DesconectarThread();
@@ -283,7 +298,11 @@ void TF_ProducaoAutomatizada::ControlaProcesso(int estado) {
 
 void TF_ProducaoAutomatizada::ExecutarDepoisThread() {
   edtprogresso->setText(kParado);
-  if (vErroThread.load()) ControlaProcesso(0);
+  if (vErroThread.load()) {
+    ControlaProcesso(0);
+    // The operator must see why the line stopped, not only that it did.
+    if (!ultimaFalha_.isEmpty()) edtprogresso->setText(kParado + QStringLiteral(" - ") + ultimaFalha_);
+  }
   if (vReiniciaThread.load() && ThreadLeitura && ThreadLeitura->Terminated()) {
     // Restarting after a fault takes a new worker, as "Iniciar" does.
     if (criarWorker()) ControlaProcesso(1);
@@ -296,6 +315,10 @@ void TF_ProducaoAutomatizada::fimDoWorker(TThreadLeitura* worker) {
   // A worker that was replaced before it ended leaves the window to its successor.
   if (worker == ThreadLeitura && !fechada_) protegido(this, [this] { ExecutarDepoisThread(); });
   soltarWorker(worker);
+  if (inicioPendente_ && !fechada_ && !workerAnteriorRodando()) {
+    inicioPendente_ = false;
+    protegido(this, [this] { btnInicioClick(); });
+  }
 }
 
 void TF_ProducaoAutomatizada::soltarWorker(TThreadLeitura* worker) {
@@ -347,7 +370,8 @@ void TF_ProducaoAutomatizada::btnatualizarClick() {
 
 void TF_ProducaoAutomatizada::edtprogressoChange(const QString& texto) {
   QPalette p = edtprogresso->palette();
-  p.setColor(QPalette::Text, texto == kParado ? QColor(Qt::red) : QColor(Qt::black));
+  // Red for a stopped line, with or without the reason after "Parado".
+  p.setColor(QPalette::Text, texto.startsWith(kParado) ? QColor(Qt::red) : QColor(Qt::black));
   edtprogresso->setPalette(p);
 }
 

@@ -66,12 +66,12 @@ public:
   void avisar(const QString& titulo, const QString& texto) override;
   QObject* donoComponentes() override;
   peripherals::ReceiveSlots& canais() override { return canais_; }
-  QString& controleValor() override { return vControleValor; }
   bool reiniciaMarcado() const override { return reiniciaMarcado_.load(); }
   void marcarErroThread(bool erro, bool reinicia) override;
   void postarStatus(const QString& texto) override;
   void postarMonitoragem(const QString& texto) override;
   void postarAtualizar() override;
+  void postarFalha(const QString& texto) override;
   void postarFim(TThreadLeitura* worker) override;
 
 signals:
@@ -98,6 +98,7 @@ private:
   void abrirLinhas();
   void reabrirParametros();
   bool criarWorker();
+  bool workerAnteriorRodando() const;
   void fimDoWorker(TThreadLeitura* worker);
   void soltarWorker(TThreadLeitura* worker);
   void encerrarWorkers();
@@ -139,7 +140,6 @@ private:
 
   // fields shared with the worker
   peripherals::ReceiveSlots canais_;
-  QString vControleValor;
   std::atomic<bool> vErroThread{false};
   std::atomic<bool> vReiniciaThread{false};
   std::atomic<bool> reiniciaMarcado_{false};
@@ -151,6 +151,13 @@ private:
   TThreadLeitura* ThreadLeitura = nullptr;
   bool mostrada_ = false;
   bool fechada_ = false;
+  // Start and stop do not nest: a modal message during a worker's set-up runs an event loop in
+  // which a click, F10 or the timer could otherwise start a second worker.
+  bool emInicioOuParada_ = false;
+  // "Iniciar" came while the stopped worker was still finishing its last box: the line starts
+  // once that worker has ended, so that never two workers run for one window.
+  bool inicioPendente_ = false;
+  QString ultimaFalha_;  // why the last run ended through its fault path
 };
 
 }  // namespace pa::production::window

@@ -13,7 +13,12 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QApplication>
+#include <QSet>
+#include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+#include <libpq-fe.h>
 
 namespace pa::production::window::test {
 namespace {
@@ -56,7 +61,10 @@ TEST_F(FimDoWorkerTest, FalhaDoWorkerVoltaAJanelaAoEstadoParado) {
 
   EXPECT_TRUE(janela->erroThread());
   EXPECT_EQ(componente<QPushButton>("btnInicio")->text(), QStringLiteral("Iniciar"));
-  EXPECT_EQ(componente<QLineEdit>("edtprogresso")->text(), QStringLiteral("Parado"));
+  // The status line says why, in the stopped line's red.
+  auto* status = componente<QLineEdit>("edtprogresso");
+  EXPECT_TRUE(status->text().startsWith(QStringLiteral("Parado - ERROR_9999: Erro geral - '00001X234'"))) << status->text().toStdString();
+  EXPECT_EQ(status->palette().color(QPalette::Text), QColor(Qt::red));
   EXPECT_EQ(componente<QFrame>("pnInicio")->palette().color(QPalette::Window), cores::pronto());
   EXPECT_TRUE(componente<QComboBox>("DBLookupComboBox1")->isEnabled());
   EXPECT_TRUE(componente<QDateEdit>("cxDateEdit1")->isEnabled());
@@ -105,6 +113,58 @@ TEST_F(FimDoWorkerTest, ComReinicioMarcadoUmaFalhaIniciaUmNovoWorker) {
   EXPECT_TRUE(esperar([&] { return !janela->temWorker(); }));
   EXPECT_FALSE(janela->erroThread());
   EXPECT_EQ(componente<QLineEdit>("edtprogresso")->text(), QStringLiteral("Parado"));
+}
+
+TEST_F(FimDoWorkerTest, IniciarEnquantoOWorkerParadoTerminaACaixaEsperaPorEle) {
+  auto controlador = iniciaEConecta();
+  ASSERT_TRUE(controlador);
+  // The box's outcome row cannot be written while another session holds the table: the worker
+  // is still inside that box when the operator stops and starts again.
+  std::unique_ptr<PGconn, decltype(&PQfinish)> trava(PQconnectdb(banco->adminConninfo().c_str()), &PQfinish);
+  ASSERT_EQ(PQstatus(trava.get()), CONNECTION_OK);
+  PQclear(PQexec(trava.get(), "begin; lock table tovra_pcp.producao_automatica in access exclusive mode"));
+  controlador->write("ERRO1");
+  controlador->flush();
+  esperar([] { return false; }, 300);
+  componente<QPushButton>("btnInicio")->click();  // Parar
+  componente<QPushButton>("btnInicio")->click();  // Iniciar again at once
+  EXPECT_EQ(componente<QLineEdit>("edtprogresso")->text(), QStringLiteral("Aguardando o término do processo anterior..."));
+
+  PQclear(PQexec(trava.get(), "commit"));
+  // (The new worker may take the old one's address: it is told apart by not being told to stop.)
+  ASSERT_TRUE(esperar([&] {
+    const TThreadLeitura* atual = janela->threadLeitura();
+    return atual && atual->Started() && !atual->Terminated();
+  }));
+  EXPECT_EQ(componente<QPushButton>("btnInicio")->text(), QStringLiteral("Parar"));
+  EXPECT_EQ(linhasComLeitura("ERRO1", kLinhaTorfresma), 1);  // the old worker finished its box
+}
+
+TEST_F(FimDoWorkerTest, UmAvisoDuranteOInicioNaoDeixaIniciarOutroWorker) {
+  db::Query q(module::dataModule().Database1,
+              QStringLiteral("select port_automatizacao from tovra_pcp.linha_producao where id_linha_producao = 10"));
+  q.open();
+  QTcpServer ocupante;  // the line's port is taken: the set-up warns with a modal message
+  ASSERT_TRUE(ocupante.listen(QHostAddress::Any, static_cast<quint16>(q.field(QStringLiteral("port_automatizacao")).asInteger())));
+  selecionaLinha(kLinhaTorfresma);
+  QSet<QWidget*> avisos;
+  QTimer vigia;
+  QObject::connect(&vigia, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || avisos.contains(modal)) return;
+    avisos.insert(modal);
+    // The operator insists while the message is up: F10 and another click.
+    teclaF10();
+    componente<QPushButton>("btnInicio")->click();
+    modal->close();
+  });
+  vigia.start(20);
+  componente<QPushButton>("btnInicio")->click();
+  // The line that could not open its port does not pretend to run: it ends through its fault path.
+  ASSERT_TRUE(esperar([&] { return !janela->temWorker(); }));
+  EXPECT_EQ(avisos.size(), 1);
+  EXPECT_TRUE(janela->erroThread());
+  EXPECT_EQ(componente<QPushButton>("btnInicio")->text(), QStringLiteral("Iniciar"));
 }
 
 }  // namespace

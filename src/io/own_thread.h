@@ -3,10 +3,9 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QThread>
-
 #include <utility>
 
-namespace pa::peripherals {
+namespace pa::io {
 
 // Runs `f` on the thread `owner` lives on: at once when the caller is already there, otherwise
 // queued to that thread's event loop without waiting. A queued call is dropped when `owner`
@@ -20,4 +19,4 @@ void runOnOwnThread(QObject* owner, F&& f) {
   }
 }
 
-}  // namespace pa::peripherals
+}  // namespace pa::io

@@ -4,7 +4,7 @@ namespace pa::test {
 
 QCoreApplication& qtApp() {
   static int argc = 1;
-  static char nome[] = "peripherals_tests";
+  static char nome[] = "tests";
   static char* argv[] = {nome, nullptr};
   static QCoreApplication app(argc, argv);
   return app;
