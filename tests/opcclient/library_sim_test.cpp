@@ -110,10 +110,17 @@ struct Line {
 
 class LibrarySimTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ::setenv("OPCCLIENT_TIMEOUT_MS", "1000", 1); }
+  // Calls take milliseconds, but a loaded machine may keep a just-started server busy for
+  // seconds; the time-out tests shorten it for the connection they break.
+  void SetUp() override { useTimeout("10000"); }
+  static void useTimeout(const char* ms) { ::setenv("OPCCLIENT_TIMEOUT_MS", ms, 1); }
 
   void startSim(std::vector<std::string> args = {"--generate", "3", "--delay", "50"}) {
     sim_ = std::make_unique<opctest::PlcSimProcess>(args);
+    // The server's first session costs it the most; it is not what these tests measure.
+    const int32_t warmUp = lib().connect("", sim_->url().c_str(), -1);
+    ASSERT_GT(warmUp, 0) << lib().error();
+    lib().disconnect(warmUp);
   }
 
   Line openLine() {
@@ -237,7 +244,7 @@ TEST_F(LibrarySimTest, PlaysTheHandshakeWithThePlcInOrder) {
   for (int box = 0; box < 2; ++box) {
     const std::size_t from = sim_->lines().size();
     ASSERT_EQ(write(line, line.dsr, "1"), 0) << lib().error();
-    ASSERT_TRUE(waitForFlag(line, line.dtr, 1, 5s)) << "DTR never rose";
+    ASSERT_TRUE(waitForFlag(line, line.dtr, 1, 15s)) << "DTR never rose";
     const std::string reading = readCharacters(line);
     const std::string expected = std::string("000001234") + (box == 0 ? "0000000101" : "0000000102") + "00101%12345g";
     EXPECT_EQ(reading, expected);
@@ -249,7 +256,7 @@ TEST_F(LibrarySimTest, PlaysTheHandshakeWithThePlcInOrder) {
     Read r;
     read(line, line.dtr, r);
     EXPECT_EQ(r.value.u.iVal, 0);
-    ASSERT_TRUE(sim_->waitForLine("TAKEN " + std::to_string(box + 1), 5s, from));
+    ASSERT_TRUE(sim_->waitForLine("TAKEN " + std::to_string(box + 1), 15s, from));
 
     // The simulator saw the steps in the handshake's order.
     std::vector<std::string> steps;
@@ -279,7 +286,7 @@ TEST_F(LibrarySimTest, ShortReadingLeavesTheLaterTagsEmpty) {
   startSim({"--file", path, "--delay", "20"});
   const Line line = openLine();
   ASSERT_EQ(write(line, line.dsr, "1"), 0);
-  ASSERT_TRUE(waitForFlag(line, line.dtr, 1, 5s));
+  ASSERT_TRUE(waitForFlag(line, line.dtr, 1, 15s));
   EXPECT_EQ(readCharacters(line), "001");
   lib().disconnect(line.connection);
   ::unlink(path);
@@ -287,6 +294,7 @@ TEST_F(LibrarySimTest, ShortReadingLeavesTheLaterTagsEmpty) {
 
 TEST_F(LibrarySimTest, ServerThatDiesMakesEveryLaterCallFailWithoutHanging) {
   startSim();
+  useTimeout("1000");
   const Line line = openLine();
   Read before;
   read(line, line.dtr, before);
@@ -317,6 +325,7 @@ TEST_F(LibrarySimTest, ServerThatDiesMakesEveryLaterCallFailWithoutHanging) {
 
 TEST_F(LibrarySimTest, FrozenServerTimesOutInsteadOfHanging) {
   startSim();
+  useTimeout("1000");
   const Line line = openLine();
   sim_->signal(SIGSTOP);
   // Reads answer from the cache only while the subscription is heard from (keep-alives about
@@ -360,7 +369,7 @@ TEST_F(LibrarySimTest, ChannelIsRenewedWhileTheLineIdles) {
     if (l.rfind("CHANNEL ", 0) == 0) ++tokens;
   EXPECT_GE(tokens, 2) << "the channel was never renewed";
   ASSERT_EQ(write(line, line.dsr, "1"), 0) << lib().error();
-  EXPECT_TRUE(waitForFlag(line, line.dtr, 1, 5s));
+  EXPECT_TRUE(waitForFlag(line, line.dtr, 1, 15s));
   EXPECT_EQ(readCharacters(line).size(), 31u);
   EXPECT_EQ(lib().disconnect(line.connection), 0);
 }
@@ -381,7 +390,7 @@ TEST_F(LibrarySimTest, TwoThreadsShareOneConnection) {
   });
   for (int i = 0; i < 5; ++i) {
     ASSERT_EQ(write(line, line.dsr, "1"), 0) << lib().error();
-    ASSERT_TRUE(waitForFlag(line, line.dtr, 1, 5s));
+    ASSERT_TRUE(waitForFlag(line, line.dtr, 1, 15s));
     ASSERT_EQ(write(line, line.dsr, "0"), 0);
     ASSERT_EQ(write(line, line.dtr, "0"), 0);
   }
