@@ -27,4 +27,7 @@ VALUES
   -- Standard weight: recorded as 20 kg when the net weight is between 19.8 and 20.3 kg.
   (103, 100103, 'Contrafilé bovino congelado',  '7890000101035', 1, 1, 1, 1, 1, 'V',  0.2, 0.3, 12, 0, 1, 'CX', 20.0, 20.8, 0, 'CST', 0, 0, 0, 365, 'E', 0),
   (104, 200104, 'Fígado bovino congelado',      '7890000201049', 2, 2, 2, 1, 0, NULL, 0,   0,   6, 1, 1, 'CX', 12.0, 12.7, 0, 'MIU', 0, 0, 0, 365, 'E', 0),
-  (105, 100105, 'Costela bovina resfriada',     '7890000101059', 1, 1, 1, 1, 0, NULL, 0,   0,   4, 0, 1, 'CX', 24.0, 24.8, 0, 'CST', 0, 0, 0,  30, 'E', 0);
+  (105, 100105, 'Costela bovina resfriada',     '7890000101059', 1, 1, 1, 1, 0, NULL, 0,   0,   4, 0, 1, 'CX', 24.0, 24.8, 0, 'CST', 0, 0, 0,  30, 'E', 0),
+  -- Carcass quarter weighed on its trolley and hook: the company's trolley (1.2 kg) and hook
+  -- (0.5 kg) tares join the box tare.
+  (106, 100106, 'Quarto traseiro bovino',       '7890000101066', 1, 1, 1, 1, 0, NULL, 0,   0,   1, 0, 1, 'UN', 60.0, 60.8, 0, 'CCO', 1, 0, 0,  15, 'E', 0);

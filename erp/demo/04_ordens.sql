@@ -34,7 +34,8 @@ VALUES
 INSERT INTO tovra_pec.ordem_producao (id_ordem_producao, id_tabela_pcp, codigo_empresa, sif, data_producao)
 SELECT t.id_tabela_pcp, t.id_tabela_pcp, 1, 1234, t.data_programacao FROM tovra_pcp.tabela_pcp t;
 
--- Items: planned in kilograms (tipo_unidade_medida 'P'), 1 to 40 pieces, 5 to 35 kg net. The
+-- Items: planned in kilograms (tipo_unidade_medida 'P'), 1 to 40 pieces, 5 to 35 kg net; the
+-- carcass quarters of the serial station are planned in units (40 quarters, closed at the 40th). The
 -- costela item of the Torfresma order is sold to the export destination, so its boxes go through
 -- lot separation and sampling.
 INSERT INTO tovra_pcp.item_tabela_pcp
@@ -49,4 +50,5 @@ VALUES
   (10022, 1002, 103, 'A', 2, 20000, 0, 10, 'P', 1, NULL, 1, 40, 5, 35, NULL, 1, 1, 1),
   (10031, 1003, 102, 'A', 1, 20000, 0, 10, 'P', 1, NULL, 1, 40, 5, 35, NULL, 1, 1, 1),
   (10032, 1003, 105, 'A', 2, 20000, 0, 10, 'P', 1, 5001, 1, 40, 5, 35, NULL, 1, 1, 1),
-  (10041, 1004, 104, 'A', 1, 20000, 0, 10, 'P', 1, NULL, 1, 40, 5, 35, NULL, 1, 1, 2);
+  (10041, 1004, 104, 'A', 1, 20000, 0, 10, 'P', 1, NULL, 1, 40, 5, 35, NULL, 1, 1, 2),
+  (10042, 1004, 106, 'A', 2,    40, 0,  0, 'U', 1, NULL, 1,  1, 40, 90, NULL, 1, 1, 1);

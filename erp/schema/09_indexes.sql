@@ -55,3 +55,17 @@ CREATE INDEX layout_exp_campo_registro_ix   ON tovra_ven.layout_exp_campo (id_la
 
 -- Permitted companies by user.
 CREATE INDEX empresa_usuario_usuario_ix     ON tovra.empresa_usuario (usuario);
+
+-- Box rules. Open orders of a line and open items of a product (the priority search runs over
+-- every date, so the closed history must not be walked); the traceability sources by order, date
+-- and group.
+CREATE INDEX tabela_pcp_linha_aberta_ix     ON tovra_pcp.tabela_pcp (id_linha_producao) WHERE situacao = 'A';
+CREATE INDEX item_tabela_pcp_aberto_ix      ON tovra_pcp.item_tabela_pcp (sequencial_produto, id_tabela_pcp) WHERE situacao = 'A';
+CREATE INDEX lote_abate_empresa_data_ix     ON tovra_pec.lote_abate (codigo_empresa, data_abate);
+CREATE INDEX carcaca_pesagem_lote_ix        ON tovra_pec.carcaca_pesagem (id_lote_abate);
+CREATE INDEX grupo_materia_prima_produto_ix ON tovra_pcp.grupo_materia_prima (sequencial_produto);
+CREATE INDEX grupo_materia_prima_grupo_ix   ON tovra_pcp.grupo_materia_prima (id_grupo);
+CREATE INDEX familia_composicao_produto_ix  ON tovra_pcp.familia_composicao_produto (sequencial_produto);
+CREATE INDEX familia_composicao_grupo_ix    ON tovra_pcp.familia_composicao_produto (id_grupo);
+-- The lots of a date across products (the date's highest lot number).
+CREATE INDEX lote_separacao_data_ix         ON tovra_pcp.lote_separacao (data_lote, sequencia_lote);

@@ -70,6 +70,7 @@ public:
 
 private:
   friend class Query;
+  friend class Transacao;  // holds the statement lock from BEGIN to its end
   void registerQuery(Query* q);
   void unregisterQuery(Query* q);
   void ensureOpen();

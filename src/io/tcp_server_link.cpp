@@ -70,6 +70,8 @@ void TcpServerLink::accept() {
     setUp(*c);
     c->socket = s;
     s->setReadBufferSize(kReadBuffer);
+    // One short answer per message: send it at once rather than waiting to fill a segment.
+    s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     Connection& ref = *c;
     connections_.emplace(id, std::move(c));
     connect(s, &QTcpSocket::readyRead, this, [this, &ref] { read(ref); });

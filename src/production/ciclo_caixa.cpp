@@ -51,9 +51,12 @@ void TThreadLeitura::cicloCaixa() {
       FPecas = leitura::pecas(FRetorno);
       if (leitura::faltaQuantidadePecas(vEsteira, FPecas)) vERRO = erros::ERROR_0010;
     }
+    if (vERRO.isEmpty()) ordemDaCaixa();
+    if (vERRO.isEmpty()) regrasDaCaixa();
     if (vERRO.isEmpty()) {
-      // The box passed its reading checks. Order resolution, weight and lot rules, registration
-      // and the label follow here; until they exist the box gets no outcome of its own.
+      // The box passed every rule; its registration and label follow here. Until they exist the
+      // box gets no outcome of its own.
+      Monitoragem(QStringLiteral("Caixa aceita, aguardando registro: ") + FNumeroCaixa);
       Aguardando();
     }
   }

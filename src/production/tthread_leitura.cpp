@@ -33,12 +33,14 @@ void TThreadLeitura::CriaQuerys() {
   Q_Aux = std::make_unique<db::Query>(conexao_);
   Q_InsereProducao_Automatica = std::make_unique<db::Query>(conexao_, sql::kInsereProducaoAutomatica);
   Q_LinhaProducao = std::make_unique<db::Query>(conexao_, sql::kLinhaProducao);
+  criaQuerysCaixa();
 }
 
 void TThreadLeitura::LiberaQuerys() {
   Q_Aux.reset();
   Q_InsereProducao_Automatica.reset();
   Q_LinhaProducao.reset();
+  liberaQuerysCaixa();
 }
 
 void TThreadLeitura::Start() {
@@ -79,6 +81,7 @@ void TThreadLeitura::LimpaVariaveis() {
   conexaoAtual_ = 0;
   mensagemCortada_ = false;
   respondida_ = false;
+  vLinhaProducao = 0;  // a box rejected before its pre-label is read must not carry the previous box's line
 }
 
 void TThreadLeitura::Execute() {

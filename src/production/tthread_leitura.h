@@ -79,6 +79,26 @@ private:
   void verificaPreEtiqueta();
   void abreLinhaProducao(qint64 idLinha);
 
+  // ---- box rules: order, pieces, weights, lots (ordem_producao.cpp, pesos.cpp, lotes.cpp)
+  void criaQuerysCaixa();
+  void liberaQuerysCaixa();
+  void ordemDaCaixa();  // step 12
+  void regrasDaCaixa();  // steps 13 and 14
+  void CarregaDadosOrdemProducao(const QString& codigoProduto);
+  void BuscaOrdemProducao(const QString& codigoProduto);
+  void BuscaOrdemPrioridade();
+  void CalculaDatasProducao();
+  void controlePecaDestino();
+  void regraPecas();
+  void regraRastreabilidadePecas();
+  void CalculaTara();
+  void regraPesos();
+  void separacaoLote();
+public:
+  // Closes the order item once its planned quantity is produced (the registration calls it).
+  void VerificaQuantidadeProduzida();
+private:
+
   void Aguardando();
   void Sincronizar();
   void Monitoragem(const QString& texto);
@@ -128,6 +148,24 @@ private:
   double vPesoPadraoReal = 0.0;
   double vIdProcesso = 0.0;
   bool layout_padrao = true;
+
+  // ---- box rules: queries and order, weight and lot data of the box
+  std::unique_ptr<db::Query> Q_Parametros, Q_DetalhesProduto, Q_OrdemProducao, Q_Prioridade_OP, Q_OrdemProducaoDefault,
+      Q_Tara, Q_ValidarEtiqueta, Q_DestinoOP, Q_LoteSeparacao, Q_PreEtiquetaQtdAmostra, Q_InsereLoteSeparacao,
+      Q_PreEtiqueta, Q_AlteraPreEtiqueta, Q_BuscaOPAtiva;
+  QString Operacao, v_origem, Origem;
+  DataHora diaProducaoCaixa;  // the production day of the box, from one server time stamp
+  double idioma_padrao = 0, parametro_lote = 0;
+  QString operacao_lote, numero_lote, sexo;
+  double peca_minima = 0, peca_maxima = 0, peso_minimo = 0, peso_maximo = 0, tipo_movimento = 0, generica = 0;
+  std::optional<DataHora> data_impressa;
+  DataHora p_data;
+  bool utilizaControlePC = false;
+  double p_tara = 0, p_pesoCarretilha = 0, p_pesoGancheira = 0, peso_embalagem_externa = 0, tara_embalagem = 0,
+         peso_embalagem_agregado = 0, taraAgregada = 0, vUtilizaEmbalagemPlastica = 0, pesopadraoMinimo = 0,
+         pesopadraoMaximo = 0;
+  double codigo_almoxarifado = 0;
+  bool producao = false, reprocessa = false, reimpressao = false;
 };
 
 }  // namespace pa::production

@@ -167,19 +167,21 @@ TEST_F(WorkerTest, VerificacoesDaPreEtiquetaGravamUmaLinhaEResponde400) {
   EXPECT_FALSE(janela.erroThread);
 }
 
-TEST_F(WorkerTest, LeituraRepetidaEhIgnoradaELeituraValidaSemResultadoAinda) {
+TEST_F(WorkerTest, LeituraRepetidaEhIgnorada) {
   iniciaTorfresma();
   enviaEEspera(leitura("1000000099"));
   // The controller repeats the same text: it is not a new box, and gets no answer.
   envia(leitura("1000000099"));
   esperar([] { return false; }, 300);
   EXPECT_EQ(janela.atualizacoes, 1);
-  enviaEEspera(leitura("1000000001"), false);  // passes every reading check
+  // Passes every reading check; the line has no process type, so no order search: no order.
+  enviaEEspera(leitura("1000000001"));
   enviaEEspera(leitura("1000000098"));
   const QList<Linha> l = registros();
-  ASSERT_EQ(l.size(), 2);
+  ASSERT_EQ(l.size(), 3);
   EXPECT_EQ(l[0].stringPlc, leitura("1000000099"));
-  EXPECT_EQ(l[1].stringPlc, leitura("1000000098"));
+  EXPECT_EQ(l[1].mensagem, erros::ERROR_0006);
+  EXPECT_EQ(l[2].stringPlc, leitura("1000000098"));
 }
 
 TEST_F(WorkerTest, ErroRepetidoDoControladorContaCadaVez) {

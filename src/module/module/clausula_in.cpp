@@ -24,16 +24,20 @@ QString colunaDoTipo(const QVariant& valor) {
 
 }  // namespace
 
-void LimpaClausulaIn(int chave) {
-  db::Query q(dataModule().Database1, QStringLiteral("DELETE FROM TOVRA.CLAUSULA_IN WHERE CHAVE = :Chave"));
+void LimpaClausulaIn(int chave) { LimpaClausulaIn(dataModule().Database1, chave); }
+
+void LimpaClausulaIn(db::Connection& conexao, int chave) {
+  db::Query q(conexao, QStringLiteral("DELETE FROM TOVRA.CLAUSULA_IN WHERE CHAVE = :Chave"));
   q.setParam(QStringLiteral("Chave"), chave);
   q.execute();
 }
 
-void InsereClausulaIn(int chave, const QVariant& valor) {
+void InsereClausulaIn(int chave, const QVariant& valor) { InsereClausulaIn(dataModule().Database1, chave, valor); }
+
+void InsereClausulaIn(db::Connection& conexao, int chave, const QVariant& valor) {
   const QString coluna = colunaDoTipo(valor);
   if (coluna.isEmpty()) throw TipoDadoInvalido();
-  db::Query q(dataModule().Database1);
+  db::Query q(conexao);
   q.setSql({QStringLiteral("INSERT INTO TOVRA.CLAUSULA_IN ( CHAVE , "), coluna, QStringLiteral("VALUES ( :CHAVE , :DADOS )")});
   q.setParam(QStringLiteral("CHAVE"), chave);
   q.setParam(QStringLiteral("DADOS"), textoParaBind(valor).value_or(QVariant()));

@@ -11,6 +11,10 @@
 // one statement on its own query on the shared connection (dataModule().Database1) and frees it
 // before it returns; none keeps state between calls. Database errors reach the caller unchanged
 // unless a routine says otherwise.
+namespace pa::db {
+class Connection;
+}
+
 namespace pa::module {
 
 // The server's current date and time (whole seconds).
@@ -18,6 +22,17 @@ DataHora DataHoraServidor();
 
 // The session's database user.
 QString UsuarioAtual();
+
+// The same routines on a given session: the reading worker runs them on its own connection, so
+// that the session list, the sequence and its open transaction are those of its statements.
+DataHora DataHoraServidor(db::Connection& conexao);
+QString UsuarioAtual(db::Connection& conexao);
+QVariant ValorConfiguracao(db::Connection& conexao, const QString& coluna);
+QVariant BuscaValor(db::Connection& conexao, const QString& tabela, const QString& coluna, const QString& colunaChave,
+                    const QVariant& valorChave, const QString& condicao = {});
+double ProximoValorSequencia(db::Connection& conexao, const QString& nomeSequencia);
+void LimpaClausulaIn(db::Connection& conexao, int chave);
+void InsereClausulaIn(db::Connection& conexao, int chave, const QVariant& valor);
 
 // The session's current company (as set by SetEmpresa), an integer; null when none is set.
 QVariant EmpresaAtual();

@@ -7,15 +7,19 @@
 
 namespace pa::module {
 
-DataHora DataHoraServidor() {
+DataHora DataHoraServidor() { return DataHoraServidor(dataModule().Database1); }
+
+DataHora DataHoraServidor(db::Connection& conexao) {
   // Oracle's SYSDATE: the server clock, whole seconds.
-  db::Query q(dataModule().Database1, QStringLiteral("select date_trunc('second', localtimestamp) \"Data\""));
+  db::Query q(conexao, QStringLiteral("select date_trunc('second', localtimestamp) \"Data\""));
   q.open();
   return q.field(QStringLiteral("Data")).asDataHora();
 }
 
-QString UsuarioAtual() {
-  db::Query q(dataModule().Database1, QStringLiteral("select session_user \"USER\""));
+QString UsuarioAtual() { return UsuarioAtual(dataModule().Database1); }
+
+QString UsuarioAtual(db::Connection& conexao) {
+  db::Query q(conexao, QStringLiteral("select session_user \"USER\""));
   q.open();
   return q.field(QStringLiteral("USER")).asString();
 }

@@ -9,15 +9,22 @@
 
 namespace pa::module {
 
-QVariant ValorConfiguracao(const QString& coluna) {
-  db::Query q(dataModule().Database1, QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM TOVRA.CONFIG_TOVRA"));
+QVariant ValorConfiguracao(const QString& coluna) { return ValorConfiguracao(dataModule().Database1, coluna); }
+
+QVariant ValorConfiguracao(db::Connection& conexao, const QString& coluna) {
+  db::Query q(conexao, QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM TOVRA.CONFIG_TOVRA"));
   q.open();
   return q.field(0).value();
 }
 
 QVariant BuscaValor(const QString& tabela, const QString& coluna, const QString& colunaChave,
                     const QVariant& valorChave, const QString& condicao) {
-  db::Query q(dataModule().Database1);
+  return BuscaValor(dataModule().Database1, tabela, coluna, colunaChave, valorChave, condicao);
+}
+
+QVariant BuscaValor(db::Connection& conexao, const QString& tabela, const QString& coluna, const QString& colunaChave,
+                    const QVariant& valorChave, const QString& condicao) {
+  db::Query q(conexao);
   const QString linha1 = QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM ") + tabela +
                          QStringLiteral(" WHERE ") + colunaChave + QStringLiteral(" = :1");
   if (condicao.isEmpty())
@@ -32,9 +39,13 @@ QVariant BuscaValor(const QString& tabela, const QString& coluna, const QString&
 }
 
 double ProximoValorSequencia(const QString& nomeSequencia) {
+  return ProximoValorSequencia(dataModule().Database1, nomeSequencia);
+}
+
+double ProximoValorSequencia(db::Connection& conexao, const QString& nomeSequencia) {
   const QString nome = nomeSequencia.trimmed();
   try {
-    db::Query q(dataModule().Database1, QStringLiteral("SELECT nextval(:nome) SEQUENCIAL"));
+    db::Query q(conexao, QStringLiteral("SELECT nextval(:nome) SEQUENCIAL"));
     q.setParam(QStringLiteral("nome"), nome);
     q.open();
     return q.field(QStringLiteral("SEQUENCIAL")).asFloat();

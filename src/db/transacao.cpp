@@ -1,0 +1,24 @@
+#include "db/transacao.h"
+
+namespace pa::db {
+
+Transacao::Transacao(Connection& conexao) : conexao_(conexao), lock_(conexao.statementLock_) {
+  conexao_.execute(QStringLiteral("BEGIN"), {});
+  aberta_ = true;
+}
+
+Transacao::~Transacao() {
+  if (!aberta_) return;
+  try {
+    conexao_.execute(QStringLiteral("ROLLBACK"), {});
+  } catch (...) {
+    // A broken session has no transaction left to undo.
+  }
+}
+
+void Transacao::commit() {
+  aberta_ = false;
+  conexao_.execute(QStringLiteral("COMMIT"), {});
+}
+
+}  // namespace pa::db
