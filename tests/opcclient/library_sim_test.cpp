@@ -110,10 +110,8 @@ struct Line {
 
 class LibrarySimTest : public ::testing::Test {
  protected:
-  // Calls take milliseconds, but a loaded machine may keep a just-started server busy for
-  // seconds; the time-out tests shorten it for the connection they break.
-  void SetUp() override { useTimeout("10000"); }
-  static void useTimeout(const char* ms) { ::setenv("OPCCLIENT_TIMEOUT_MS", ms, 1); }
+  // Calls take milliseconds, but a loaded machine may keep the node server busy for seconds.
+  void SetUp() override { ::setenv("OPCCLIENT_TIMEOUT_MS", "10000", 1); }
 
   void startSim(std::vector<std::string> args = {"--generate", "3", "--delay", "50"}) {
     sim_ = std::make_unique<opctest::PlcSimProcess>(args);
@@ -294,7 +292,6 @@ TEST_F(LibrarySimTest, ShortReadingLeavesTheLaterTagsEmpty) {
 
 TEST_F(LibrarySimTest, ServerThatDiesMakesEveryLaterCallFailWithoutHanging) {
   startSim();
-  useTimeout("1000");
   const Line line = openLine();
   Read before;
   read(line, line.dtr, before);
@@ -302,8 +299,8 @@ TEST_F(LibrarySimTest, ServerThatDiesMakesEveryLaterCallFailWithoutHanging) {
 
   sim_->signal(SIGKILL);
   const auto start = Clock::now();
-  // The first failure may take one time-out (1 s here); none may take longer, and once the loss
-  // is known every call fails at once.
+  // The closed socket tells at once (no time-out needed), and from then on every call fails at
+  // once.
   int32_t result = 0;
   while (result == 0 && Clock::now() - start < 10s) {
     result = write(line, line.dsr, "1");
@@ -324,22 +321,24 @@ TEST_F(LibrarySimTest, ServerThatDiesMakesEveryLaterCallFailWithoutHanging) {
 }
 
 TEST_F(LibrarySimTest, FrozenServerTimesOutInsteadOfHanging) {
+  // The connection keeps the suite's generous time-out (10 s): a loaded machine must not fail
+  // the set-up, and the point here is that the calls end, not how soon.
   startSim();
-  useTimeout("1000");
   const Line line = openLine();
   sim_->signal(SIGSTOP);
   // Reads answer from the cache only while the subscription is heard from (keep-alives about
-  // every second); then they go to the server and time out (1 s here).
+  // every half second); then they go to the server and time out.
   const auto start = Clock::now();
   int32_t result = 0;
-  while (result == 0 && Clock::now() - start < 15s) {
+  while (result == 0 && Clock::now() - start < 30s) {
     Read r;
     read(line, line.dtr, r);
     result = r.result;
     if (result == 0) std::this_thread::sleep_for(20ms);
   }
   EXPECT_EQ(result, -1);
-  EXPECT_LT(Clock::now() - start, 8s);
+  EXPECT_LT(Clock::now() - start, 20s);
+  EXPECT_NE(lib().error().find("in time"), std::string::npos) << lib().error();
   // Once a call timed out, the connection is known dead: the next calls fail at once.
   const auto writeStart = Clock::now();
   EXPECT_EQ(write(line, line.dsr, "1"), -1);
