@@ -17,9 +17,12 @@ CREATE INDEX pre_etiqueta_dia_ix            ON tovra_pcp.pre_etiqueta (date_trun
 CREATE INDEX pre_etiqueta_op_produto_ix     ON tovra_pcp.pre_etiqueta (id_tabela_pcp, sequencial_produto);
 
 -- Automatic-production log: "already used" check by pre-label, and the monitor grid by day and line.
+-- The grid filters the line as coalesce(id_linha_producao, 0) (rows without a line count as line 0)
+-- and the day as a range; it walks the newest rows of the day backwards on these indexes when it
+-- loads, and after each box reads only the rows above its last id through the primary key.
 CREATE INDEX producao_automatica_pre_etq_ix ON tovra_pcp.producao_automatica (id_pre_etiqueta) WHERE id_lote_entrada IS NOT NULL;
-CREATE INDEX producao_automatica_linha_ix   ON tovra_pcp.producao_automatica (id_linha_producao, data_criacao);   -- range form, one line
-CREATE INDEX producao_automatica_dia_ix     ON tovra_pcp.producao_automatica (date_trunc('day', data_criacao), id_linha_producao);  -- equality form, and line 0 "TODAS"
+CREATE INDEX producao_automatica_linha_ix   ON tovra_pcp.producao_automatica (coalesce(id_linha_producao, 0), data_criacao);  -- one line
+CREATE INDEX producao_automatica_dia_ix     ON tovra_pcp.producao_automatica (data_criacao);  -- line 0 "TODAS"
 
 -- Boxes: by order item (item closing), by order and product (piece traceability), by box number.
 CREATE INDEX lote_entrada_item_ix           ON tovra_pcp.lote_entrada (id_item_tabela_pcp, producao);

@@ -5,6 +5,9 @@
 #include "production/erros_producao.h"
 #include "production/window/cores.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace pa::production::window {
 
 const std::vector<ColunaGrade>& colunasGrade() {
@@ -36,21 +39,80 @@ std::optional<QColor> corDaMensagem(const QString& mensagem) {
 
 GradeProducaoModel::GradeProducaoModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void GradeProducaoModel::carregar(db::Query& mainTable) {
+GradeProducaoModel::LinhaGrade GradeProducaoModel::daLinhaAtual(const db::Query& mainTable) {
+  LinhaGrade l;
+  l.id = mainTable.field(QStringLiteral("id_producao_automatica")).asInteger();
+  const auto& colunas = colunasGrade();
+  l.textos.reserve(colunas.size());
+  for (const ColunaGrade& c : colunas) {
+    const db::Field f = mainTable.field(c.campo);
+    if (f.isNull()) l.textos.emplace_back();
+    else if (c.peso) l.textos.push_back(formatarNumero(QStringLiteral(",0.000"), f.asFloat()));
+    else l.textos.push_back(f.asString());
+  }
+  const db::Field m = mainTable.field(QStringLiteral("mensagem"));
+  if (!m.isNull()) l.cor = corDaMensagem(m.asString());
+  return l;
+}
+
+void GradeProducaoModel::carregar(db::Query& mainTable, qint64 ultimo) {
   beginResetModel();
   linhas_.clear();
+  ultimo_ = ultimo;
   if (mainTable.isOpen()) {
-    linhas_.reserve(static_cast<std::size_t>(mainTable.recordCount()));
-    for (mainTable.first(); !mainTable.eof(); mainTable.next()) linhas_.push_back(db::Registro::daLinhaAtual(mainTable));
+    for (mainTable.first(); !mainTable.eof() && static_cast<int>(linhas_.size()) < kMaxLinhas; mainTable.next())
+      linhas_.push_back(daLinhaAtual(mainTable));
     mainTable.first();
   }
+  if (!linhas_.empty()) ultimo_ = std::max(ultimo_, linhas_.front().id);
   endResetModel();
+}
+
+void GradeProducaoModel::acrescentar(db::Query& mainTable) {
+  if (!mainTable.isOpen()) return;
+  std::vector<LinhaGrade> novas;
+  for (mainTable.first(); !mainTable.eof() && static_cast<int>(novas.size()) < kMaxLinhas; mainTable.next()) {
+    // Rows come newest first; one at or below what is shown is already there.
+    if (mainTable.field(QStringLiteral("id_producao_automatica")).asInteger() <= ultimo_) break;
+    novas.push_back(daLinhaAtual(mainTable));
+  }
+  mainTable.first();
+  if (novas.empty()) return;
+
+  ultimo_ = novas.front().id;
+  const int n = static_cast<int>(novas.size());
+  beginInsertRows({}, 0, n - 1);
+  linhas_.insert(linhas_.begin(), std::make_move_iterator(novas.begin()), std::make_move_iterator(novas.end()));
+  endInsertRows();
+  aparar();
+}
+
+void GradeProducaoModel::aparar() {
+  const int total = static_cast<int>(linhas_.size());
+  if (total <= kMaxLinhas) return;
+  beginRemoveRows({}, kMaxLinhas, total - 1);
+  linhas_.erase(linhas_.begin() + kMaxLinhas, linhas_.end());
+  endRemoveRows();
 }
 
 void GradeProducaoModel::limpar() {
   beginResetModel();
   linhas_.clear();
+  ultimo_ = 0;
   endResetModel();
+}
+
+qint64 GradeProducaoModel::idDaLinha(int linha) const {
+  if (linha < 0 || linha >= rowCount()) return 0;
+  return linhas_[static_cast<std::size_t>(linha)].id;
+}
+
+int GradeProducaoModel::linhaDoId(qint64 id) const {
+  // Newest first: a binary search on descending ids.
+  auto it = std::lower_bound(linhas_.begin(), linhas_.end(), id,
+                             [](const LinhaGrade& l, qint64 v) { return l.id > v; });
+  if (it == linhas_.end() || it->id != id) return -1;
+  return static_cast<int>(it - linhas_.begin());
 }
 
 int GradeProducaoModel::rowCount(const QModelIndex& parent) const {
@@ -62,11 +124,7 @@ int GradeProducaoModel::columnCount(const QModelIndex& parent) const {
 }
 
 QString GradeProducaoModel::texto(int linha, int coluna) const {
-  const ColunaGrade& c = colunasGrade().at(static_cast<std::size_t>(coluna));
-  const db::Field f = linhas_.at(static_cast<std::size_t>(linha)).field(c.campo);
-  if (f.isNull()) return {};
-  if (c.peso) return formatarNumero(QStringLiteral(",0.000"), f.asFloat());
-  return f.asString();
+  return linhas_.at(static_cast<std::size_t>(linha)).textos.at(static_cast<std::size_t>(coluna));
 }
 
 QVariant GradeProducaoModel::data(const QModelIndex& index, int role) const {
@@ -80,10 +138,8 @@ QVariant GradeProducaoModel::data(const QModelIndex& index, int role) const {
                  : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::BackgroundRole: {
       // Every cell of the row takes the row's colour.
-      const db::Field m = linhas_.at(static_cast<std::size_t>(index.row())).field(QStringLiteral("mensagem"));
-      if (m.isNull()) return {};
-      if (auto cor = corDaMensagem(m.asString())) return *cor;
-      return {};
+      const auto& cor = linhas_[static_cast<std::size_t>(index.row())].cor;
+      return cor ? QVariant(*cor) : QVariant();
     }
     default:
       return {};

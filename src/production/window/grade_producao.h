@@ -1,10 +1,9 @@
 #pragma once
 
-#include "db/registro.h"
-
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QString>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -29,14 +28,29 @@ const std::vector<ColunaGrade>& colunasGrade();
 // accepted box, a fault text) keep the default style.
 std::optional<QColor> corDaMensagem(const QString& mensagem);
 
-// The grid's rows: a snapshot of MainTable taken after every refresh. Read-only.
+// The grid's rows: the newest rows of the day, newest first, at most kMaxLinhas of them. The grid
+// is a monitor of the running line; a day of a busy plant holds far more rows than anyone scrolls
+// through, and the window must not grow with it. Read-only.
 class GradeProducaoModel : public QAbstractTableModel {
   Q_OBJECT
 public:
+  // Enough for a shift of one line at a box every few seconds; the oldest rows drop off the end.
+  static constexpr int kMaxLinhas = 1000;
+
   explicit GradeProducaoModel(QObject* parent = nullptr);
 
-  void carregar(db::Query& mainTable);  // every row of the open query, in its order
+  // Replaces the rows with those of the open query (newest first). `ultimo` is the id below which
+  // the query did not look; it stays the base of the next fetch while the grid is empty.
+  void carregar(db::Query& mainTable, qint64 ultimo = 0);
+  // Puts the rows of the open query that are newer than every row shown on top, keeping the rows
+  // below (and the views' positions on them), and lets the oldest go past kMaxLinhas.
+  void acrescentar(db::Query& mainTable);
   void limpar();
+
+  // The newest id the grid has seen: the next refresh asks only for rows above it.
+  qint64 ultimoId() const { return ultimo_; }
+  qint64 idDaLinha(int linha) const;
+  int linhaDoId(qint64 id) const;  // -1 when the id is not shown
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -48,7 +62,18 @@ public:
   QString texto(int linha, int coluna) const;
 
 private:
-  std::vector<db::Registro> linhas_;
+  // A row as the grid shows it, worked out once when it is read: a repaint asks every visible
+  // cell for its text and colour, and the window repaints after every box.
+  struct LinhaGrade {
+    qint64 id = 0;
+    std::vector<QString> textos;  // one per column of colunasGrade()
+    std::optional<QColor> cor;
+  };
+  static LinhaGrade daLinhaAtual(const db::Query& mainTable);
+  void aparar();
+
+  std::deque<LinhaGrade> linhas_;  // newest first
+  qint64 ultimo_ = 0;
 };
 
 }  // namespace pa::production::window

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 namespace pa::production::window {
 
@@ -47,8 +48,7 @@ void TF_ProducaoAutomatizada::postarMonitoragem(const QString& texto) {
 }
 
 void TF_ProducaoAutomatizada::postarAtualizar() {
-  QMetaObject::invokeMethod(
-      this, [this] { protegido(this, [this] { btnatualizarClick(); }); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, [this] { timerGrade_->start(); }, Qt::QueuedConnection);
 }
 
 void TF_ProducaoAutomatizada::postarFalha(const QString& texto) {

@@ -46,7 +46,11 @@ const QString& kEmpresa() {
 }
 
 // The pre-label side is outer-joined to the log row in the original; the filters on the log row
-// make it an inner join, which the planner sees as well.
+// make it an inner join, which the planner sees as well. The day is a range on data_criacao and the
+// line test folds to "coalesce(line, 0) = :id_linha_producao" once the value is known, so the
+// (line, day) and day indexes serve it. :ultimo keeps only the rows newer than those the grid
+// already shows (the ids come from a sequence), so a refresh after a box reads one or two rows
+// through the primary key however long the day is; :limite bounds what one refresh can bring.
 const QString kMainTable = QStringLiteral(
     "select pa.id_producao_automatica\n"
     "     , to_char(pa.id_pre_etiqueta, 'FM99999999999999999990') id_pre_etiqueta\n"
@@ -66,9 +70,11 @@ const QString kMainTable = QStringLiteral(
     "  join tovra_ven.produto pr on pe.sequencial_produto = pr.sequencial_produto\n"
     "  left join tovra_pcp.producao_automatica pa on pa.id_pre_etiqueta = pe.id_pre_etiqueta\n"
     "  left join tovra_pcp.lote_entrada le on pa.id_lote_entrada = le.id_lote_entrada\n"
-    " where date_trunc('day', pa.data_criacao) = :data_criacao\n"
+    " where pa.data_criacao >= :data_criacao\n"
+    "   and pa.data_criacao < :data_criacao + interval '1 day'\n"
     "   and coalesce(pa.id_linha_producao,0) = case :id_linha_producao when 0 then coalesce(pa.id_linha_producao,0) else :id_linha_producao end\n"
     "   and pa.origem_automatica = 1\n"
+    "   and pa.id_producao_automatica > :ultimo\n"
     "union\n"
     "select pa.id_producao_automatica\n"
     "     , null id_pre_etiqueta\n"
@@ -86,10 +92,28 @@ const QString kMainTable = QStringLiteral(
     "     , null qtd_pecas\n"
     "  from tovra_pcp.producao_automatica pa\n"
     " where pa.id_pre_etiqueta is null\n"
-    "   and date_trunc('day', pa.data_criacao) = :data_criacao\n"
+    "   and pa.data_criacao >= :data_criacao\n"
+    "   and pa.data_criacao < :data_criacao + interval '1 day'\n"
     "   and coalesce(pa.id_linha_producao,0) = case :id_linha_producao when 0 then coalesce(pa.id_linha_producao,0) else :id_linha_producao end\n"
     "   and pa.origem_automatica = 1\n"
-    " order by id_producao_automatica desc");
+    "   and pa.id_producao_automatica > :ultimo\n"
+    " order by id_producao_automatica desc\n"
+    " limit :limite");
+
+// Where the grid's newest rows of the day begin: the rows of the line and day with the latest
+// creation times, walked backwards on the (line, day) index or, for "TODAS", on the day index
+// (rows created in the same instant in id order). A row takes its id and its creation time in
+// the same order, so every row above the answer's id is one of the day's newest :limite.
+const QString kInicioGrade = QStringLiteral(
+    "select coalesce(min(x.id_producao_automatica) - 1, 0) ultimo\n"
+    "  from (select pa.id_producao_automatica\n"
+    "          from tovra_pcp.producao_automatica pa\n"
+    "         where pa.data_criacao >= :data_criacao\n"
+    "           and pa.data_criacao < :data_criacao + interval '1 day'\n"
+    "           and coalesce(pa.id_linha_producao,0) = case :id_linha_producao when 0 then coalesce(pa.id_linha_producao,0) else :id_linha_producao end\n"
+    "           and pa.origem_automatica = 1\n"
+    "         order by pa.data_criacao desc, pa.id_producao_automatica desc\n"
+    "         limit :limite) x");
 
 const QString kProcesso = QStringLiteral(
     "select lp.ID_LINHA_PRODUCAO_PROCESSO\n"

@@ -7,8 +7,11 @@ namespace pa::production::window::sql {
 
 // Q_Empresa: the pseudo-line "TODAS" (id 0) and the user's active automated lines, by description.
 const QString& kEmpresa();
-// MainTable: the day's automatic-production rows of the line (0: every line), newest first.
+// MainTable: the day's automatic-production rows of the line (0: every line) newer than :ultimo,
+// newest first, at most :limite of them.
 extern const QString kMainTable;
+// The :ultimo that makes MainTable bring the day's newest :limite rows of the line.
+extern const QString kInicioGrade;
 // Q_Processo: the line's processes with manual output weighing, in sequence order.
 extern const QString kProcesso;
 // Q_Parametros: the company's production parameters, with the server's time of day.

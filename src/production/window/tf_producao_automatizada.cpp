@@ -23,6 +23,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 #include <QScopeGuard>
 #include <QToolButton>
@@ -45,6 +46,7 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(db::Connection& conexao, QWidge
 
   Q_Empresa = std::make_unique<db::Query>(conexao_, sql::kEmpresa());
   MainTable = std::make_unique<db::Query>(conexao_, sql::kMainTable);
+  Q_InicioGrade = std::make_unique<db::Query>(conexao_, sql::kInicioGrade);
   Q_Processo = std::make_unique<db::Query>(conexao_, sql::kProcesso);
   Q_Parametros = std::make_unique<db::Query>(conexao_, sql::kParametros);
   Q_ParametrosProducao = std::make_unique<db::Query>(conexao_, sql::kParametrosProducao);
@@ -56,6 +58,9 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(db::Connection& conexao, QWidge
   TimerThread->setInterval(kIntervaloReinicio);
   componentes_ = new QObject(this);
   componentes_->setObjectName(QStringLiteral("componentesEquipamento"));
+  timerGrade_ = new QTimer(this);
+  timerGrade_->setSingleShot(true);
+  timerGrade_->setInterval(0);
 
   definirBordas(true);
   setWindowState(Qt::WindowMaximized);
@@ -69,7 +74,7 @@ TF_ProducaoAutomatizada::~TF_ProducaoAutomatizada() {
 
 void TF_ProducaoAutomatizada::conectarEventos() {
   connect(btnInicio, &QPushButton::clicked, this, [this] { protegido(this, [this] { btnInicioClick(); }); });
-  connect(btnatualizar, &QToolButton::clicked, this, [this] { protegido(this, [this] { btnatualizarClick(); }); });
+  connect(btnatualizar, &QToolButton::clicked, this, [this] { protegido(this, [this] { recarregarGrade(); }); });
   // The error-code table report is not part of this window yet; the button shows nothing.
   connect(btnTabelaErros, &QToolButton::clicked, this, [] {});
   connect(Button2, &QPushButton::clicked, this, [this] { protegido(this, [this] { Button2Click(); }); });
@@ -80,6 +85,7 @@ void TF_ProducaoAutomatizada::conectarEventos() {
           [this](int i) { protegido(this, [this, i] { DBLookupComboBox1Change(i); }); });
   connect(cxDateEdit1, &QDateEdit::dateChanged, this, [this] { AtualizaBotaoInicio(); });
   connect(TimerThread, &QTimer::timeout, this, [this] { protegido(this, [this] { TimerThreadTimer(); }); });
+  connect(timerGrade_, &QTimer::timeout, this, [this] { protegido(this, [this] { btnatualizarClick(); }); });
   DBLookupComboBox1->installEventFilter(this);
   // The window sees the keys before its controls do.
   qApp->installEventFilter(this);
@@ -358,14 +364,73 @@ bool TF_ProducaoAutomatizada::FormKeyDown(int tecla) {
 // ---- grid, status line, log, diagnostics
 
 void TF_ProducaoAutomatizada::btnatualizarClick() {
+  const VistaGrade vista{cxDateEdit1->date(),
+                         Q_Empresa->isOpen() && !Q_Empresa->eof()
+                             ? Q_Empresa->field(QStringLiteral("id_linha_producao")).asInteger()
+                             : qint64(0)};
+  const bool novaVista = vistaGrade_ != vista;
+  const qint64 limite = GradeProducaoModel::kMaxLinhas;
+
+  qint64 ultimo = grade_->ultimoId();
+  if (novaVista) {
+    Q_InicioGrade->close();
+    Q_InicioGrade->setParam(QStringLiteral("data_criacao"), vista.dia);
+    Q_InicioGrade->setParam(QStringLiteral("id_linha_producao"), QVariant(vista.linha));
+    Q_InicioGrade->setParam(QStringLiteral("limite"), QVariant(limite));
+    Q_InicioGrade->open();
+    ultimo = Q_InicioGrade->field(QStringLiteral("ultimo")).asInteger();
+    Q_InicioGrade->close();
+  }
+
   MainTable->close();
-  MainTable->setParam(QStringLiteral("data_criacao"), cxDateEdit1->date());
-  MainTable->setParam(QStringLiteral("id_linha_producao"),
-                      Q_Empresa->isOpen() && !Q_Empresa->eof()
-                          ? QVariant(Q_Empresa->field(QStringLiteral("id_linha_producao")).asInteger())
-                          : QVariant(qlonglong(0)));
+  MainTable->setParam(QStringLiteral("data_criacao"), vista.dia);
+  MainTable->setParam(QStringLiteral("id_linha_producao"), QVariant(vista.linha));
+  MainTable->setParam(QStringLiteral("ultimo"), QVariant(ultimo));
+  MainTable->setParam(QStringLiteral("limite"), QVariant(limite));
   MainTable->open();
-  grade_->carregar(*MainTable);
+
+  // Whoever looks at older rows keeps them in view; at the top the newest rows keep coming in.
+  const PosicaoGrade posicao = posicaoGrade();
+  if (novaVista) {
+    grade_->carregar(*MainTable, ultimo);
+    vistaGrade_ = vista;
+  } else {
+    grade_->acrescentar(*MainTable);
+  }
+  restaurarPosicaoGrade(posicao);
+}
+
+TF_ProducaoAutomatizada::PosicaoGrade TF_ProducaoAutomatizada::posicaoGrade() const {
+  PosicaoGrade p;
+  const int topo = cxGrid1->rowAt(0);
+  if (topo > 0) p.topo = grade_->idDaLinha(topo);
+  const QModelIndex atual = cxGrid1->currentIndex();
+  if (atual.isValid()) {
+    p.atual = grade_->idDaLinha(atual.row());
+    p.coluna = atual.column();
+  }
+  return p;
+}
+
+void TF_ProducaoAutomatizada::restaurarPosicaoGrade(const PosicaoGrade& posicao) {
+  if (posicao.atual != 0) {
+    const int linha = grade_->linhaDoId(posicao.atual);
+    if (linha >= 0)
+      cxGrid1->selectionModel()->setCurrentIndex(grade_->index(linha, posicao.coluna), QItemSelectionModel::NoUpdate);
+  }
+  if (posicao.topo != 0) {
+    const int linha = grade_->linhaDoId(posicao.topo);
+    if (linha >= 0) {
+      // The view lays out new rows later; its scroll range must know them now.
+      cxGrid1->doItemsLayout();
+      cxGrid1->scrollTo(grade_->index(linha, 0), QAbstractItemView::PositionAtTop);
+    }
+  }
+}
+
+void TF_ProducaoAutomatizada::recarregarGrade() {
+  vistaGrade_.reset();
+  btnatualizarClick();
 }
 
 void TF_ProducaoAutomatizada::edtprogressoChange(const QString& texto) {

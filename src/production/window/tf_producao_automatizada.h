@@ -3,9 +3,11 @@
 #include "peripherals/receive_slots.h"
 #include "production/janela_leitura.h"
 
+#include <QDate>
 #include <QWidget>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -52,7 +54,8 @@ public:
 
   // Handlers, also reached by F10, the timer and the worker.
   void btnInicioClick();
-  void btnatualizarClick();
+  void btnatualizarClick();  // brings the grid up to date: the new rows only, unless the view changed
+  void recarregarGrade();    // the refresh button: reads the view's rows again
   void Button2Click();
 
   TThreadLeitura* threadLeitura() const { return ThreadLeitura; }  // the current worker, or null
@@ -131,6 +134,26 @@ private:
   QSpinBox* SpinEdit1 = nullptr;
   QPushButton* Button2 = nullptr;
   GradeProducaoModel* grade_ = nullptr;
+  // What the grid's rows were read for; another date or line reads them again.
+  struct VistaGrade {
+    QDate dia;
+    qint64 linha = -1;
+    bool operator==(const VistaGrade&) const = default;
+  };
+  std::optional<VistaGrade> vistaGrade_;
+  // Where the operator stands in the grid, by row id: the top row when scrolled down (0 at the
+  // top, where the newest rows keep coming in) and the current cell.
+  struct PosicaoGrade {
+    qint64 topo = 0;
+    qint64 atual = 0;
+    int coluna = 0;
+  };
+  PosicaoGrade posicaoGrade() const;
+  void restaurarPosicaoGrade(const PosicaoGrade& posicao);
+  std::unique_ptr<db::Query> Q_InicioGrade;
+  // The worker's refresh requests wait for this zero-time timer: what the event loop already has
+  // (the box's answer going out on its socket) goes first, and a burst of boxes costs one refresh.
+  QTimer* timerGrade_ = nullptr;
 
   // non-visual components
   std::unique_ptr<db::Query> Q_Empresa, MainTable, Q_Processo, Q_Parametros, Q_ParametrosProducao,
