@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
@@ -95,6 +96,19 @@ private:
   bool feito_ = false;
 };
 
+// Saves the pages of the open error-code table preview (a child of the window) and closes it. The
+// preview lives in the loaded module, so it is reached by name.
+void salvarTabelaErros(QWidget* janela, const QString& arquivo) {
+  auto* previa = janela->findChild<QWidget*>(QStringLiteral("F_Preview"));
+  if (!previa || !previa->isVisible()) falha(QStringLiteral("the error-code table preview did not open"));
+  bool salvo = false;
+  QMetaObject::invokeMethod(previa, "salvarPdf", Qt::DirectConnection, Q_RETURN_ARG(bool, salvo), Q_ARG(QString, arquivo));
+  previa->close();
+  if (!salvo) falha(QStringLiteral("could not write ") + arquivo);
+  std::printf("error table saved: %s\n", qPrintable(arquivo));
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 std::optional<RobotOptions> takeRobotOptions(QStringList& arguments) {
@@ -136,6 +150,10 @@ std::optional<RobotOptions> takeRobotOptions(QStringList& arguments) {
       const double s = v ? v->toDouble(&ok) : 0;
       if (!ok || s < 0) { if (v) erro(QStringLiteral("--run-for takes seconds")); return std::nullopt; }
       o.runForSeconds = s;
+    } else if (nome == QLatin1String("--error-table-pdf")) {
+      const auto v = argumento();
+      if (!v) return std::nullopt;
+      o.errorTablePdf = *v;
     } else if (nome == QLatin1String("--screenshot")) {
       const auto v = argumento();
       if (!v) return std::nullopt;
@@ -146,7 +164,8 @@ std::optional<RobotOptions> takeRobotOptions(QStringList& arguments) {
   }
   arguments = resto;
   // Any operator action needs the window: asking for one opens it.
-  if (o.start || o.printGrid || o.line || o.date || o.runForSeconds || !o.screenshot.isEmpty())
+  if (o.start || o.printGrid || o.line || o.date || o.runForSeconds || !o.screenshot.isEmpty() ||
+      !o.errorTablePdf.isEmpty())
     o.openWindow = true;
   return o;
 }
@@ -166,6 +185,26 @@ void runRobot(QLibrary& module, const RobotOptions& options) {
   auto* botao = componente<QPushButton>(janela, "btnInicio");
   // Pressed once the window is up, as an operator would; a disabled button stays unpressed.
   if (options.start) QTimer::singleShot(0, botao, [botao] { botao->click(); });
+
+  if (!options.errorTablePdf.isEmpty()) {
+    QTimer::singleShot(0, janela.data(), [janela, options] {
+      // The button shows the preview modally: the save runs inside its loop.
+      QTimer::singleShot(0, janela.data(), [janela, options] {
+        try {
+          salvarTabelaErros(janela, options.errorTablePdf);
+        } catch (const std::exception& e) {
+          erro(QString::fromUtf8(e.what()));
+          if (auto* previa = janela->findChild<QWidget*>(QStringLiteral("F_Preview"))) previa->close();
+        }
+      });
+      try {
+        componente<QToolButton>(janela, "btnTabelaErros")->click();
+      } catch (const std::exception& e) {
+        erro(QString::fromUtf8(e.what()));
+      }
+      if (!options.runForSeconds && janela) janela->close();
+    });
+  }
 
   if (options.runForSeconds) {
     const int ms = static_cast<int>(*options.runForSeconds * 1000.0);

@@ -19,6 +19,7 @@ struct RobotOptions {
   std::optional<double> runForSeconds;   // --run-for SECONDS
   QString screenshot;                    // --screenshot FILE (PNG)
   bool printGrid = false;                // --print-grid
+  QString errorTablePdf;                 // --error-table-pdf FILE: the error-code table's pages
 };
 
 // Takes the robot's options out of `arguments` and leaves the host's own. On a malformed value

@@ -47,6 +47,8 @@ void TcpServerLink::answer(quint64 connection, const QByteArray& bytes) {
     if (it != connections_.end() && it->second->socket &&
         it->second->socket->state() == QAbstractSocket::ConnectedState) {
       it->second->socket->write(bytes);
+      // Out now, not on the next pass of the event loop, which may first repaint or refresh.
+      it->second->socket->flush();
       return;
     }
     log(QStringLiteral("Resposta sem destino: a conexão %1 do controlador já foi encerrada").arg(connection));

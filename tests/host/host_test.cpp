@@ -1,9 +1,11 @@
 // The host program as the ERP client: run against a test database, as a black box.
 #include "support/test_database.h"
+#include "leitor_data_matrix.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -85,6 +87,32 @@ TEST_F(HostTest, OpcoesInvalidas) {
   EXPECT_EQ(roda({QStringLiteral("--conninfo"), QString::fromStdString(db_.conninfo()), QStringLiteral("--language"), QStringLiteral("x")}).codigo, 2);
   const Execucao e = roda({QStringLiteral("--conninfo"), QStringLiteral("host=/nonexistent port=1 dbname=x")});
   EXPECT_EQ(e.codigo, 1);
+}
+
+// The error-code table saved by the operator option: its pages, rasterised as a printer would,
+// carry the 30 codes as Data Matrix symbols a scanner reads back.
+TEST_F(HostTest, TabelaDeErrosSalvaEmPdfComSimbolosLegiveis) {
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("tabela.pdf"));
+  const Execucao e = roda({QStringLiteral("--conninfo"), QString::fromStdString(db_.conninfo()),
+                           QStringLiteral("--error-table-pdf"), pdf});
+  ASSERT_EQ(e.codigo, 0) << e.erros.toStdString();
+  EXPECT_TRUE(e.saida.contains(QStringLiteral("error table saved: ") + pdf));
+  QProcess raster;
+  raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-gray"),
+                                            QStringLiteral("-png"), pdf, dir.filePath(QStringLiteral("p"))});
+  ASSERT_TRUE(raster.waitForFinished(60000));
+  ASSERT_EQ(raster.exitCode(), 0) << raster.readAllStandardError().toStdString();
+  QStringList lidos;
+  int paginas = 0;
+  for (int i = 1; QFile::exists(dir.filePath(QStringLiteral("p-%1.png").arg(i))); ++i, ++paginas)
+    lidos << pa::test::lerDataMatrix(QImage(dir.filePath(QStringLiteral("p-%1.png").arg(i))));
+  EXPECT_EQ(paginas, 3);
+  QStringList esperados;
+  for (int c = 1; c <= 22; ++c) esperados << QStringLiteral("ERROR_%1").arg(c, 4, 10, QLatin1Char('0'));
+  for (int c = 9992; c <= 9999; ++c) esperados << QStringLiteral("ERROR_%1").arg(c);
+  lidos.sort();
+  EXPECT_EQ(lidos.join(QLatin1Char(' ')).toStdString(), esperados.join(QLatin1Char(' ')).toStdString());
 }
 
 }  // namespace

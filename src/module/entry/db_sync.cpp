@@ -1,6 +1,7 @@
 #include "export.h"
 
 #include "core/formato.h"
+#include "dialogs/dialogos.h"
 #include "module/data_module.h"
 #include "module/rotinas.h"
 
@@ -13,8 +14,9 @@ PA_EXPORT void DBSync(void* /*aplicacao*/, void* databaseHandle, void* /*reserva
   // The host made the application object before it loaded the library: nothing to create for the
   // application's window here.
 
-  // PLACE FOR THE ERROR DIALOG: install TF_Erro::Translate as the application-wide handler of
-  // exceptions that reach the event loop.
+  // Every handler of the module's windows hands what it throws to this handler (Qt lets no
+  // exception cross its event loop, so there is no loop-level hook to install into).
+  pa::dialogs::instalarTranslate();
 
   TDataModule_Library& dm = dataModule();
   auto* sessao = static_cast<PGconn*>(databaseHandle);

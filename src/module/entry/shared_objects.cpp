@@ -1,21 +1,20 @@
 #include "shared_objects.h"
 
 #include "core/formato.h"
+#include "dialogs/dialogos.h"
 #include "module/data_module.h"
 
 namespace pa::module {
 
 void criarObjetosCompartilhados() {
-  // PLACE FOR THE SHARED DIALOGS: the four search dialogs (TF_PesquisaGlobal, TF_PesquisaGlobal2,
-  // TF_PesquisaGlobal5, TF_PesquisaGlobal5Report) and then the error dialog TF_Erro are created
-  // here, in that order, before the data module.
+  // The search dialogs and then the error dialog, before the data module.
+  dialogs::criarDialogos();
   criarDataModule();
   formato().dataCurta = QStringLiteral("dd/mm/yyyy");
 }
 
 void liberarObjetosCompartilhados() {
-  // PLACE FOR THE SHARED DIALOGS: free the four search dialogs and then TF_Erro here, in their
-  // creation order, clearing each reference before its object is freed.
+  dialogs::liberarDialogos();
   liberarDataModule();
 }
 

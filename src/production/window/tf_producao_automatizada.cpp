@@ -9,6 +9,7 @@
 #include "production/window/cores.h"
 #include "production/window/grade_producao.h"
 #include "production/window/mostrar_erro.h"
+#include "production/window/tabela_erros.h"
 #include "production/window/porta_aberta.h"
 #include "production/window/sql_janela.h"
 
@@ -75,8 +76,8 @@ TF_ProducaoAutomatizada::~TF_ProducaoAutomatizada() {
 void TF_ProducaoAutomatizada::conectarEventos() {
   connect(btnInicio, &QPushButton::clicked, this, [this] { protegido(this, [this] { btnInicioClick(); }); });
   connect(btnatualizar, &QToolButton::clicked, this, [this] { protegido(this, [this] { recarregarGrade(); }); });
-  // The error-code table report is not part of this window yet; the button shows nothing.
-  connect(btnTabelaErros, &QToolButton::clicked, this, [] {});
+  connect(btnTabelaErros, &QToolButton::clicked, this,
+          [this] { protegido(this, [this] { window::btnTabelaErrosClick(this, conexao_); }); });
   connect(Button2, &QPushButton::clicked, this, [this] { protegido(this, [this] { Button2Click(); }); });
   connect(cbMonitorar, &QCheckBox::toggled, this, [this](bool marcado) { cbMonitorarClick(marcado); });
   connect(cbReiniciaThread, &QCheckBox::toggled, this, [this](bool marcado) { reiniciaMarcado_.store(marcado); });
