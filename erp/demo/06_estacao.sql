@@ -1,8 +1,10 @@
 -- Demo plant: peripherals of the work station ESTACAO-DEMO (company 1).
--- Scale strings are "E" (stable) or "O" followed by the weight in grams, six digits with three
--- implied decimals (E012500 = 12.5 kg), framed by STX (2) and ETX (3). The barcode reader ends
--- its packets with a carriage return. Labels go to files (a port name that is neither GENERIC,
--- TSPRN nor PRN is opened as a file).
+-- The scale speaks the continuous output of an industrial indicator: STX, "S" (stable) or "M"
+-- (in motion), the weight right-aligned in a fixed 8-character field with its own decimal point,
+-- "kg", CR LF (STX S  12.500kg CR LF). The barcode reader ends its packets with a carriage return.
+-- Both sit on the pseudo-terminals the demo's simulators create (scripts/demo --serial):
+-- /tmp/pa-demo-balanca and /tmp/pa-demo-leitor. Box labels go to a network label printer on
+-- 127.0.0.1:47110 (scripts/demo starts label-printer-sim there); the second port is a file.
 
 INSERT INTO tovra_pcp.balanca
   (id_balanca, descricao_balanca, nome_modelo_balanca, rotina, forma_envio_peso,
@@ -23,22 +25,22 @@ INSERT INTO tovra_pcp.parametro_balanca
    plc_comunicacao, plc_tag_server, plc_tag_identificador, plc_tag_read_item1, plc_tag_write_item1)
 VALUES
   (1, 'ESTACAO-DEMO', 1, 'GENERICA',
-   0, 8, 1, 9600, 'E', 'O',
-   'NENHUM', 2, 3, 3, 'NENHUM', 'COM3', 1,
-   2, 3, 100, 6, 1,
+   0, 8, 1, 9600, 'S', 'M',
+   'NENHUM', 2, 13, 3, 'NENHUM', '/tmp/pa-demo-balanca', 1,
+   2, 3, 100, 8, 1,
    0, 1, 0,
-   'COM4', 'SERIAL', '', chr(13), 9600,
+   '/tmp/pa-demo-leitor', 'SERIAL', '', chr(13), 9600,
    8, 1, 'NENHUM', 'NENHUM',
    0, 0, 0, 0,
-   0, '/tmp/pa-demo-impressora-1.prn', '/tmp/pa-demo-impressora-2.prn', '1',
+   0, 'tcp://127.0.0.1:47110', '/tmp/pa-demo-impressora-2.prn', '1',
    0, 0, 0,
    'OPC', 'Demo.OPC.Servidor.1', 'Esteira.Identificador', 'Esteira.Leitura', 'Esteira.Pronto');
 
--- Default scale: serial on COM3. A second, network scale on 127.0.0.1:47103.
+-- Default scale: serial, on the station's port. A second, network scale on 127.0.0.1:47103.
 INSERT INTO tovra_pcp.parametro_balanca_item
   (id_parametro_balanca_item, id_parametro_balanca, id_balanca, descricao, padrao, comunicacao,
    porta, ip, ip_porta, detectar_porta_serial, comando_leitura_balanca, protocolo_captura_peso,
    tamanho_buffer, forma_envio_peso)
 VALUES
-  (1, 1, 1, 'Balança serial da esteira', 1, 'S', 'COM3', NULL,        NULL,  0, 0, 0, 0, 0),
+  (1, 1, 1, 'Balança serial da esteira', 1, 'S', NULL,   NULL,        NULL,  0, 0, 0, 0, 0),
   (2, 1, 1, 'Balança de rede',           0, 'I', NULL,   '127.0.0.1', 47103, 0, 0, 0, 0, 0);

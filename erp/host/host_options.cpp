@@ -1,5 +1,7 @@
 #include "host_options.h"
 
+#include "operator_robot.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -27,6 +29,9 @@ std::optional<HostOptions> parseOptions(const QStringList& arguments) {
   const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("Default company of the session."), QStringLiteral("N"), QStringLiteral("1"));
   const QCommandLineOption module(QStringLiteral("module"), QStringLiteral("Module library to load."), QStringLiteral("PATH"));
   p.addOptions({conninfo, language, company, module});
+  // The operator robot takes its options out before this parser sees the command line; they are
+  // added here so that --help lists every option the host accepts.
+  p.addOptions(robotOptionsHelp());
   if (!p.parse(arguments)) {
     erro(p.errorText());
     return std::nullopt;

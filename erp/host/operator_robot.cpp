@@ -111,6 +111,19 @@ void salvarTabelaErros(QWidget* janela, const QString& arquivo) {
 
 }  // namespace
 
+QList<QCommandLineOption> robotOptionsHelp() {
+  return {
+      QCommandLineOption(QStringLiteral("open-window"), QStringLiteral("Open the monitor window (modeless) and drive it.")),
+      QCommandLineOption(QStringLiteral("line"), QStringLiteral("Pick this production line in the window's list."), QStringLiteral("ID")),
+      QCommandLineOption(QStringLiteral("date"), QStringLiteral("Set the production date."), QStringLiteral("YYYY-MM-DD")),
+      QCommandLineOption(QStringLiteral("start"), QStringLiteral("Press \"Iniciar\" once the window is up.")),
+      QCommandLineOption(QStringLiteral("run-for"), QStringLiteral("Stop the line after this long, then close the window."), QStringLiteral("SECONDS")),
+      QCommandLineOption(QStringLiteral("screenshot"), QStringLiteral("Save the window as a PNG before it closes (with --run-for)."), QStringLiteral("FILE")),
+      QCommandLineOption(QStringLiteral("print-grid"), QStringLiteral("Print the status line and the grid before the window closes (with --run-for).")),
+      QCommandLineOption(QStringLiteral("error-table-pdf"), QStringLiteral("Open the error-code table and save its pages as PDF."), QStringLiteral("FILE")),
+  };
+}
+
 std::optional<RobotOptions> takeRobotOptions(QStringList& arguments) {
   RobotOptions o;
   QStringList resto;

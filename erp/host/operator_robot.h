@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QCommandLineOption>
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -21,6 +23,9 @@ struct RobotOptions {
   bool printGrid = false;                // --print-grid
   QString errorTablePdf;                 // --error-table-pdf FILE: the error-code table's pages
 };
+
+// The robot's options as the help text lists them; takeRobotOptions accepts exactly these.
+QList<QCommandLineOption> robotOptionsHelp();
 
 // Takes the robot's options out of `arguments` and leaves the host's own. On a malformed value
 // writes the reason to stderr and gives nothing.

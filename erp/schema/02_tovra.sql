@@ -8,6 +8,32 @@ CREATE TABLE tovra.config_tovra (
   descricao           varchar
 );
 
+-- A user name as the server resolves a role name written in a statement: an unquoted name folds
+-- to lower case (ASCII letters only, as the server folds identifiers), a name in double quotes is
+-- taken exactly ("" stands for one quote). Blanks around the name are dropped. Every table that
+-- names database users keeps its names in this form, so that each comparison with session_user is
+-- a plain equality and one rule holds everywhere: 'OPERADOR' and 'operador' name the role operador,
+-- '"OPERADOR"' the role created as "OPERADOR".
+CREATE FUNCTION tovra.nome_papel(p_nome varchar) RETURNS varchar
+LANGUAGE sql IMMUTABLE
+AS $$
+  SELECT CASE
+           WHEN p_nome IS NULL THEN NULL
+           WHEN length(btrim(p_nome)) >= 2 AND btrim(p_nome) LIKE '"%"'
+             THEN replace(substr(btrim(p_nome), 2, length(btrim(p_nome)) - 2), '""', '"')
+           ELSE translate(btrim(p_nome), 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz')
+         END
+$$;
+
+CREATE FUNCTION tovra.normaliza_usuario() RETURNS trigger
+LANGUAGE plpgsql
+AS $$
+BEGIN
+  NEW.usuario := tovra.nome_papel(NEW.usuario);
+  RETURN NEW;
+END
+$$;
+
 -- Companies each database user may use. A row without usuario applies to every user, so a
 -- fixture that only needs "company 1 is permitted" inserts just codigo_empresa.
 CREATE TABLE tovra.empresa_usuario (
@@ -16,13 +42,16 @@ CREATE TABLE tovra.empresa_usuario (
   usuario             varchar
 );
 
--- The companies the connected user may use. usuario is compared with session_user (the login,
--- lower case), which is how Oracle's USER is ported. Simple view: inserts, updates and deletes
--- go through to tovra.empresa_usuario.
+CREATE TRIGGER empresa_usuario_normaliza BEFORE INSERT OR UPDATE OF usuario ON tovra.empresa_usuario
+  FOR EACH ROW EXECUTE FUNCTION tovra.normaliza_usuario();
+
+-- The companies the connected user may use. usuario is compared with session_user (the login),
+-- which is how Oracle's USER is ported. Simple view: inserts, updates and deletes go through to
+-- tovra.empresa_usuario.
 CREATE VIEW tovra.empresas_permitidas AS
   SELECT eu.codigo_empresa, eu.usuario
     FROM tovra.empresa_usuario eu
-   WHERE eu.usuario IS NULL OR lower(eu.usuario) = session_user::text;
+   WHERE eu.usuario IS NULL OR eu.usuario = session_user::text;
 
 -- Translation of raw error texts into operator messages (pkg_erro.mensagem_erro).
 -- padrao is a LIKE pattern matched against the raw text; the longest matching pattern wins.

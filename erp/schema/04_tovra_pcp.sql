@@ -48,12 +48,16 @@ CREATE TABLE tovra_pcp.linha_producao_processo (
   codigo_almoxarifado         numeric
 );
 
--- Database users (as session_user reports them, lower case) and the lines they may run.
+-- Database users and the lines they may run. usuario is kept as the role name the server
+-- resolves it to (tovra.nome_papel), as in tovra.empresa_usuario.
 CREATE TABLE tovra_pcp.usuario_linha_producao (
   usuario            varchar,
   id_linha_producao  numeric,
   PRIMARY KEY (usuario, id_linha_producao)
 );
+
+CREATE TRIGGER usuario_linha_producao_normaliza BEFORE INSERT OR UPDATE OF usuario ON tovra_pcp.usuario_linha_producao
+  FOR EACH ROW EXECUTE FUNCTION tovra.normaliza_usuario();
 
 -- Production orders (OP).
 CREATE TABLE tovra_pcp.tabela_pcp (

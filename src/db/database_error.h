@@ -19,4 +19,17 @@ private:
   QString sqlState_;
 };
 
+// The session itself is gone (the server ended it, restarted, or cannot be reached), as opposed to
+// a statement the server refused. The statement is never sent again by the connection: the caller
+// decides. emDuvida() tells whether this statement may have reached the server before the session
+// broke, so that it may have committed; false means it was never sent.
+class SessaoPerdida : public DatabaseError {
+public:
+  SessaoPerdida(const QString& message, bool emDuvida) : DatabaseError(message), emDuvida_(emDuvida) {}
+  bool emDuvida() const { return emDuvida_; }
+
+private:
+  bool emDuvida_;
+};
+
 }  // namespace pa::db

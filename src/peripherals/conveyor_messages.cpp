@@ -75,9 +75,11 @@ QString montarLeituraAplipack(const MensagemAplipack& msg, const QString& idPreE
 }
 
 double TextoParaNumero(const QString& texto, double padrao) {
-  if (pa::formato().separadorDecimal != QLatin1Char(',')) return padrao;
+  // Whatever the decimal separator, the other one is a thousands mark and is dropped: a
+  // pre-label number converts the same on every station.
+  const QChar decimal = pa::formato().separadorDecimal;
   QString t = texto;
-  t.remove(QLatin1Char('.'));
+  t.remove(decimal == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(','));
   return pa::textoParaNumeroOpcional(t).value_or(padrao);
 }
 

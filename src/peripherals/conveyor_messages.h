@@ -42,9 +42,9 @@ MensagemAplipack decomporAplipack(const QString& msg);
 // std::invalid_argument.
 QString montarLeituraAplipack(const MensagemAplipack& msg, const QString& idPreEtiqueta);
 
-// Lenient number reading of the pre-label number: with "," as the module's decimal separator
-// every "." is dropped first; `padrao` when the text is not a number. With any other separator
-// nothing is converted and the result is always `padrao`.
+// Lenient number reading of the pre-label number: the thousands mark that goes with the module's
+// decimal separator ("." with ",", "," with ".") is dropped first; `padrao` when the text is not
+// a number. The same digits give the same number whatever the module's format.
 double TextoParaNumero(const QString& texto, double padrao);
 
 }  // namespace pa::peripherals

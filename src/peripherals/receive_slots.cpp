@@ -36,6 +36,32 @@ bool ReceiveSlots::waitFor(Slot slot, const std::function<bool()>& stopRequested
   }
 }
 
+void ReceiveSlots::append(Slot slot, const QString& text, qsizetype maxChars) {
+  {
+    std::lock_guard lock(mutex_);
+    QString& t = texts_[index(slot)];
+    t += text;
+    if (maxChars >= 0 && t.size() > maxChars) t.remove(0, t.size() - maxChars);
+    ++versions_[index(slot)];
+  }
+  changed_.notify_all();
+}
+
+bool ReceiveSlots::waitForUntil(Slot slot, std::chrono::steady_clock::time_point deadline,
+                                const std::function<bool()>& stopRequested,
+                                const std::function<bool(QString& slotText)>& check) {
+  const std::size_t i = index(slot);
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    if (check(texts_[i])) return true;
+    if (stopRequested()) return false;
+    const std::uint64_t version = versions_[i];
+    const std::uint64_t wakes = wakes_;
+    if (!changed_.wait_until(lock, deadline, [&] { return versions_[i] != version || wakes_ != wakes; }))
+      return false;  // deadline passed with nothing new
+  }
+}
+
 void ReceiveSlots::wakeAll() {
   {
     // Taking the lock orders this wake after any waiter's stop test: a waiter that tested the

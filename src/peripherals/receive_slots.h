@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -33,6 +34,17 @@ class ReceiveSlots {
   // Do not call other members of this object from inside `check`.
   bool waitFor(Slot slot, const std::function<bool()>& stopRequested,
                const std::function<bool(QString& slotText)>& check);
+
+  // Appends `text` to the slot (a stream whose frames the reader cuts itself); when the slot then
+  // holds more than `maxChars`, only its last `maxChars` stay, so a reader that takes nothing
+  // never makes it grow without end. Wakes the waiters of that slot.
+  void append(Slot slot, const QString& text, qsizetype maxChars);
+
+  // waitFor, bounded: also ends (false) when `deadline` passes. `check` runs as in waitFor, once
+  // at once even when the deadline has already passed.
+  bool waitForUntil(Slot slot, std::chrono::steady_clock::time_point deadline,
+                    const std::function<bool()>& stopRequested,
+                    const std::function<bool(QString& slotText)>& check);
 
   // Call after setting a stop flag, so every wait re-checks it.
   void wakeAll();

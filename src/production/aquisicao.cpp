@@ -15,8 +15,8 @@ QString TThreadLeitura::GetValue() {
   switch (vEsteira) {
     case peripherals::Esteira::Torfresma: return GetValueTorfresma();
     case peripherals::Esteira::Aplipack: return GetValueAplipack();
-    case peripherals::Esteira::Asuan:
-    case peripherals::Esteira::Serial: break;
+    case peripherals::Esteira::Serial: return GetValueSerial();
+    case peripherals::Esteira::Asuan: break;
   }
   return {};
 }

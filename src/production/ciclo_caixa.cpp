@@ -4,6 +4,7 @@
 #include "io/conveyor_link.h"
 #include "production/erros_producao.h"
 #include "production/leitura_caixa.h"
+#include "production/registro_falha.h"
 #include "production/registro_producao.h"
 #include "production/sql_producao.h"
 #include "production/tthread_leitura.h"
@@ -126,7 +127,7 @@ void TThreadLeitura::caminhoFalha(const QString& mensagem) {
     r.stringPlc = FRetorno;
     r.mensagemErro = texto;
     if (!numero_op.isEmpty()) r.idTabelaPcp = numero_op;
-    if (Q_Aux && Q_InsereProducao_Automatica) inserirProducaoAutomatica(*Q_Aux, *Q_InsereProducao_Automatica, r);
+    if (!gravarRegistroFalha(conexao_, r)) Monitoragem(QStringLiteral("Registro da falha aguarda a sessão com o banco de dados"));
     janela_.postarAtualizar();
   } catch (const std::exception& e) {
     // A failure inside the fault path still ends the run; say what it was.

@@ -41,12 +41,13 @@ bool TThreadLeitura::VerificarPerifericos() {
       abrirClienteAplipack(linha.field(QStringLiteral("host_automatizacao")).asString().trimmed(), portaDe(linha));
       return true;
     }
-    case Esteira::Asuan:
     case Esteira::Serial:
+      return VerificarPerifericosSerial(selecionada.field(QStringLiteral("codigo_empresa")).asInteger());
+    case Esteira::Asuan:
       break;
   }
-  // The serial scale and reader station and the PLC link are not part of this build yet: say so
-  // instead of running a line that would wait for equipment it never opened.
+  // The PLC link is not part of this build yet: say so instead of running a line that would wait
+  // for equipment it never opened.
   janela_.avisar(peripherals::kTituloAdvertencia,
                  QStringLiteral("ATENÇÃO! Esteira \"%1\" ainda não suportada por este módulo.")
                      .arg(contexto_.linha.field(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT")).asString()));

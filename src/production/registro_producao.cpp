@@ -6,11 +6,20 @@
 namespace pa::production {
 
 qint64 inserirProducaoAutomatica(db::Query& aux, db::Query& insere, const RegistroProducao& r) {
+  const qint64 id = proximoIdProducaoAutomatica(aux);
+  inserirProducaoAutomatica(insere, id, r);
+  return id;
+}
+
+qint64 proximoIdProducaoAutomatica(db::Query& aux) {
   aux.setSql(sql::kProximoIdProducaoAutomatica);
   aux.open();
   const qint64 id = aux.field(QStringLiteral("id_producao_automatica")).asInteger();
   aux.close();
+  return id;
+}
 
+void inserirProducaoAutomatica(db::Query& insere, qint64 id, const RegistroProducao& r) {
   insere.setSql(sql::kInsereProducaoAutomatica);
   insere.setParam(QStringLiteral("id_producao_automatica"), QVariant(qlonglong(id)));
   insere.setParam(QStringLiteral("id_linha_producao"), r.idLinhaProducao);
@@ -22,7 +31,6 @@ qint64 inserirProducaoAutomatica(db::Query& aux, db::Query& insere, const Regist
   insere.setParam(QStringLiteral("mensagem_erro"), r.mensagemErro);
   insere.setParam(QStringLiteral("id_tabela_pcp"), r.idTabelaPcp);
   insere.execute();
-  return id;
 }
 
 }  // namespace pa::production

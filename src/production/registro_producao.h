@@ -21,5 +21,8 @@ struct RegistroProducao {
 
 // Takes the next id through aux, inserts the row through insere, and returns the id.
 qint64 inserirProducaoAutomatica(db::Query& aux, db::Query& insere, const RegistroProducao& r);
+// The two steps on their own: the next id from the sequence, and the insert with a given id.
+qint64 proximoIdProducaoAutomatica(db::Query& aux);
+void inserirProducaoAutomatica(db::Query& insere, qint64 id, const RegistroProducao& r);
 
 }  // namespace pa::production

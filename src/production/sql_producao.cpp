@@ -25,13 +25,15 @@ const QString kLinhaProducao = QStringLiteral("select ") + kColunasLinha + QStri
 const QString kProximoIdProducaoAutomatica =
     QStringLiteral(" select nextval('tovra_pcp.sq_producao_automatica') id_producao_automatica");
 
+// The server's time to the whole second, truncated like SYSDATE: rounding would move a row made at
+// 23:59:59.7 to the next day and out of its day's grid.
 const QString kInsereProducaoAutomatica = QStringLiteral(
     "insert into tovra_pcp.producao_automatica\n"
     "  ( id_producao_automatica, id_linha_producao, id_pre_etiqueta, id_lote_entrada, data_producao,\n"
     "    data_criacao, usuario_criacao, string_plc, mensagem_erro, id_tabela_pcp )\n"
     "values\n"
     "  ( :id_producao_automatica, :id_linha_producao, :id_pre_etiqueta, :id_lote_entrada, :data_producao,\n"
-    "    localtimestamp(0), session_user, :string_plc, :mensagem_erro, :id_tabela_pcp )");
+    "    date_trunc('second', localtimestamp), session_user, :string_plc, :mensagem_erro, :id_tabela_pcp )");
 
 const QString kPreEtiquetaUtilizada = QStringLiteral(
     " select id_lote_entrada from tovra_pcp.producao_automatica\n"

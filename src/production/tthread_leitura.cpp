@@ -27,6 +27,8 @@ TThreadLeitura::~TThreadLeitura() {
   Terminate();
   WaitFor();
   delete link_.data();
+  if (FListaDeBalanca)
+    for (const BalancaDaEstacao& b : *FListaDeBalanca) delete b.componente.data();
 }
 
 void TThreadLeitura::CriaQuerys() {
@@ -46,7 +48,20 @@ void TThreadLeitura::LiberaQuerys() {
 void TThreadLeitura::Start() {
   if (started_) return;
   started_ = true;
-  thread_ = std::thread([this] { Execute(); });
+  thread_ = std::thread([this] {
+    Execute();
+    {
+      std::lock_guard lock(fimLock_);
+      fimExecucao_ = true;
+    }
+    fimCv_.notify_all();
+  });
+}
+
+bool TThreadLeitura::EsperarFim(std::chrono::milliseconds limite) {
+  if (!started_) return true;
+  std::unique_lock lock(fimLock_);
+  return fimCv_.wait_for(lock, limite, [this] { return fimExecucao_; });
 }
 
 void TThreadLeitura::Terminate() {
@@ -117,6 +132,7 @@ void TThreadLeitura::fimExecucao() {
 void TThreadLeitura::fecharPerifericos() {
   // The link closes on its own thread, after any answer already queued there.
   if (link_) link_->close();
+  if (vEsteira == Esteira::Serial) fecharPerifericosSerial();
 }
 
 void TThreadLeitura::DesconectarThread() {
@@ -126,7 +142,9 @@ void TThreadLeitura::DesconectarThread() {
       if (link_) link_->close();
       break;
     case Esteira::Serial:
-      pesagemAtiva = false;
+      if (link_) link_->close();
+      fecharPerifericosSerial();
+      janela_.canais().wakeAll();  // a weighing under way ends at once
       break;
     case Esteira::Asuan:
       break;

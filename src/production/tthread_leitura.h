@@ -4,19 +4,28 @@
 #include "db/query.h"
 #include "db/registro.h"
 #include "peripherals/esteira.h"
+#include "peripherals/parametrizacao_periferico.h"
+#include "peripherals/t_balanca.h"
 #include "production/janela_leitura.h"
 
 #include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace pa::io {
 class ConveyorLink;
+class SerialLink;
+class SerialPacketPort;
+class TcpChunkClient;
 }  // namespace pa::io
 
 namespace pa::production {
@@ -37,6 +46,8 @@ public:
   void Terminate();  // any thread: the run ends after the current box
   bool Terminated() const { return terminated_.load(); }
   void WaitFor();  // blocks until the run has ended
+  // Blocks until the run has ended or the time is up; true when it ended (or never started).
+  bool EsperarFim(std::chrono::milliseconds limite);
   void DesconectarThread();  // user-interface thread: closes the equipment links
 
   void LimpaVariaveis();  // per-box reset, also run by the window on start
@@ -75,6 +86,19 @@ private:
   // A link that dropped ends the run (fault path).
   QString esperarMensagemNova(const std::function<bool(const QString&)>& sempreNova = {});
 
+  // serial station: set-up (perifericos_serial.cpp) and acquisition (aquisicao_serial.cpp)
+  bool VerificarPerifericosSerial(qint64 empresa);
+  void SetarConfiguracaoLeitor();
+  void CriaListaBalanca(qint64 empresa);
+  QObject* BalancaDaLista(int Index) const;
+  void SetarConfiguracaoBalanca();
+  void SetarConfiguracaoBalancaGenerica();
+  void DetectarPortaSerialBalanca();
+  QString LeituraGenerica(const QString& vString);
+  QString GetValueSerial();
+  QString pesar();
+  void fecharPerifericosSerial();
+
   // steps
   void verificaPreEtiqueta();
   void abreLinhaProducao(qint64 idLinha);
@@ -111,6 +135,9 @@ private:
   ContextoLinha contexto_;
   std::thread thread_;
   bool started_ = false;
+  std::mutex fimLock_;
+  std::condition_variable fimCv_;
+  bool fimExecucao_ = false;  // the run's last step is done (under fimLock_)
   std::atomic<bool> terminated_{false};
   std::atomic<bool> encerrado_{false};
 
@@ -122,8 +149,24 @@ private:
   quint64 conexaoAtual_ = 0;    // the connection the current box's message came on
   bool mensagemCortada_ = false;
   bool respondida_ = false;     // the current box's message has had its answer
-  bool pesagemAtiva = false;
+  std::atomic<bool> pesagemAtiva{false};  // cleared by the user-interface thread on stop
   bool vHabilitado_UE = false;
+
+  // serial station: the reader is link_ (ComPortLeitor); the scale is a serial port or a network
+  // client feeding the window's scale slots. Components are owned by the window's holder.
+  struct BalancaDaEstacao {
+    QString porta;
+    qint64 idItem = 0;
+    QPointer<QObject> componente;  // io::SerialPacketPort ("S") or io::TcpChunkClient ("I")
+  };
+  bool parametrizado = false;
+  peripherals::TParametrizacaoPeriferico parametroPeriferico;
+  peripherals::TBalanca objBalanca;
+  std::optional<std::vector<BalancaDaEstacao>> FListaDeBalanca;
+  qint64 idItemBalancaPadrao_ = 0;
+  QPointer<io::SerialPacketPort> ComPortBalanca;
+  QPointer<io::TcpChunkClient> ssClientBalanca;
+  qint64 vLimite = 0;
 
   // queries (CriaQuerys)
   std::unique_ptr<db::Query> Q_Aux;

@@ -130,5 +130,50 @@ TEST_F(ErpSchema, NlsParametersReadDatesDayFirst) {
   EXPECT_EQ(op.value("SELECT CAST($1 AS timestamp)::date::text", {"05/03/2024 14:30:00"}), Value{"2024-03-05"});
 }
 
+// Companies and lines follow one rule for user names: a name is the role the server would resolve
+// it to (unquoted folds to lower case, quoted is exact), whatever case the login has.
+TEST_F(ErpSchema, UserNamesMatchCompaniesAndLinesByOneRule) {
+  // Cluster-wide roles, shared by every run: created once, never dropped.
+  db_->exec("DO $$ BEGIN"
+            "  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'OPERADOR_PA') THEN"
+            "    CREATE ROLE \"OPERADOR_PA\" LOGIN; END IF;"
+            "  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'operador_pa') THEN"
+            "    CREATE ROLE operador_pa LOGIN; END IF;"
+            " END $$;"
+            "GRANT tovra_user TO \"OPERADOR_PA\", operador_pa;");
+  struct Case {
+    std::string login;   // role name as stored by the server
+    std::string stored;  // usuario as an administrator wrote it
+    bool permitted;
+  };
+  const std::vector<Case> cases = {
+      {"OPERADOR_PA", "\"OPERADOR_PA\"", true},   // the upper-case login, named exactly
+      {"OPERADOR_PA", "OPERADOR_PA", false},       // unquoted: names operador_pa, another role
+      {"OPERADOR_PA", "operador_pa", false},
+      {"operador_pa", "OPERADOR_PA", true},        // Oracle-style upper-case data for a plain login
+      {"operador_pa", " operador_pa ", true},
+      {"operador_pa", "\"OPERADOR_PA\"", false},
+  };
+  int codigo = 100;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.login + " / " + c.stored);
+    ++codigo;
+    db_->exec("INSERT INTO tovra.empresa_usuario (codigo_empresa, usuario) VALUES (" + std::to_string(codigo) +
+              ", $q$" + c.stored + "$q$);"
+              "INSERT INTO tovra_pcp.usuario_linha_producao (usuario, id_linha_producao) VALUES ($q$" + c.stored +
+              "$q$, " + std::to_string(codigo) + ");");
+    PgSession op(withDatabaseAndUser(db_->adminConninfo(), db_->name(), c.login));
+    const std::string esperado = c.permitted ? "1" : "0";
+    EXPECT_EQ(op.value("SELECT count(*) FROM tovra.empresas_permitidas WHERE codigo_empresa = $1",
+                       {std::to_string(codigo)}),
+              Value{esperado});
+    // The line check as the module writes it.
+    EXPECT_EQ(op.value("SELECT count(*) FROM tovra_pcp.usuario_linha_producao u"
+                       " WHERE u.usuario = trim(session_user) AND u.id_linha_producao = $1",
+                       {std::to_string(codigo)}),
+              Value{esperado});
+  }
+}
+
 }  // namespace
 }  // namespace pa::test

@@ -89,6 +89,14 @@ TEST_F(HostTest, OpcoesInvalidas) {
   EXPECT_EQ(e.codigo, 1);
 }
 
+TEST_F(HostTest, AjudaListaTodasAsOpcoesAceitas) {
+  const Execucao e = roda({QStringLiteral("--help")});
+  ASSERT_EQ(e.codigo, 0) << e.erros.toStdString();
+  for (const char* opcao : {"--conninfo", "--language", "--company", "--module", "--open-window", "--line", "--date",
+                            "--start", "--run-for", "--screenshot", "--print-grid", "--error-table-pdf"})
+    EXPECT_TRUE(e.saida.contains(QString::fromLatin1(opcao))) << opcao;
+}
+
 // The error-code table saved by the operator option: its pages, rasterised as a printer would,
 // carry the 30 codes as Data Matrix symbols a scanner reads back.
 TEST_F(HostTest, TabelaDeErrosSalvaEmPdfComSimbolosLegiveis) {
@@ -187,4 +195,80 @@ TEST_F(HostTest, LinhaTorfresmaRespondeAoControladorEGravaUmaLinhaPorResultado) 
   EXPECT_TRUE(linhas[2].endsWith(QStringLiteral("ERROR_0005: Código com etiqueta de caixa gerada (Caixa já utilizada)")));
   EXPECT_TRUE(linhas[4].endsWith(QStringLiteral("ERROR_0004: Código não gerado no encaixotamento (Caixa não existe)")));
 
+}
+
+// A serial station end to end: the operator starts the line in the window, the reader simulator
+// scans barcodes on one pseudo-terminal and the scale simulator streams its strings on another.
+TEST_F(HostTest, EstacaoSerialLeCodigoPesaEGravaUmaLinhaPorResultado) {
+  QTemporaryDir pasta;
+  const QString leitorLink = pasta.filePath(QStringLiteral("leitor"));
+  const QString balancaLink = pasta.filePath(QStringLiteral("balanca"));
+  db_.exec(QStringLiteral(
+      "insert into tovra_fis.empresa(codigo_empresa, razao_social) values (1, 'FRIGORIFICO TESTE');"
+      "insert into tovra.empresa_usuario(codigo_empresa) values (1);"
+      "insert into tovra_pcp.linha_producao(id_linha_producao, codigo_empresa, descricao, ativa,"
+      "  utiliza_esteira_automatizada, fornecedor_esteira_automat, imprime_etiqueta_erro, timeout_pesagem)"
+      " values (20, 1, 'MIUDOS', 1, 1, '', 0, 600);"
+      "insert into tovra_pcp.usuario_linha_producao(usuario, id_linha_producao) values ('erp_operador', 20);"
+      "insert into tovra_ven.produto(sequencial_produto, codigo_produto, descricao) values (7, 1234, 'FIGADO');"
+      "insert into tovra_pcp.pre_etiqueta(id_pre_etiqueta, sequencial_produto, id_linha_producao, amostra)"
+      " values (1000000007, 7, 20, 'N');"
+      "insert into tovra_pcp.balanca(id_balanca, nome_modelo_balanca, rotina) values (1, 'GENERICA', 'G');"
+      "insert into tovra_pcp.parametro_balanca(id_parametro_balanca, estacao, codigo_empresa, bits_dados,"
+      "  bits_parada, bits_segundos, caracter_estab, inicio_string, fim_string, numero_decimais, paridade,"
+      "  posicoes_estab, posicoes_peso, tamanho_string, utiliza_estabilizacao_balanca, porta, porta_leitor,"
+      "  string_fim_leitor, bits_segundos_leitor, bits_dados_leitor, bits_parada_leitor, paridade_leitor)"
+      " values (1, 'ESTACAO-TESTE', 1, 8, 1, 9600, 'E', 2, 3, 3, 'NENHUM', 1, 2, 6, 1, '%1', '%2', chr(13),"
+      "  9600, 8, 1, 'NENHUM');"
+      "insert into tovra_pcp.parametro_balanca_item(id_parametro_balanca_item, id_parametro_balanca, id_balanca,"
+      "  padrao, comunicacao) values (1, 1, 1, 1, 'S');")
+               .arg(balancaLink, leitorLink)
+               .toStdString());
+  QFile codigos(pasta.filePath(QStringLiteral("codigos.txt")));
+  ASSERT_TRUE(codigos.open(QIODevice::WriteOnly));
+  codigos.write("000001234100000000720100\n0000012340000000000R1001%\n0000012341099999999R1001%\n"
+                "0000012341000000007R1001%\n");
+  codigos.close();
+
+  QProcess balanca;
+  balanca.start(QStringLiteral(PA_BALANCA_SIM), {QStringLiteral("--pty-link"), balancaLink, QStringLiteral("--kg"),
+                                                 QStringLiteral("12.345"), QStringLiteral("--interval"), QStringLiteral("30"),
+                                                 QStringLiteral("--settle"), QStringLiteral("0")});
+  QProcess leitor;
+  leitor.start(QStringLiteral(PA_LEITOR_SIM), {QStringLiteral("--pty-link"), leitorLink, QStringLiteral("--file"),
+                                               codigos.fileName(), QStringLiteral("--start-delay"), QStringLiteral("4000"),
+                                               QStringLiteral("--interval"), QStringLiteral("1500"),
+                                               QStringLiteral("--linger"), QStringLiteral("60000")});
+  ASSERT_TRUE(balanca.waitForReadyRead(10000));
+  ASSERT_TRUE(leitor.waitForReadyRead(10000));
+
+  QProcess host;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("ClientName"), QStringLiteral("ESTACAO-TESTE"));
+  host.setProcessEnvironment(env);
+  host.start(QStringLiteral(PA_ERP_HOST),
+             {QStringLiteral("--conninfo"), QString::fromStdString(db_.conninfo()), QStringLiteral("--line"), QStringLiteral("20"),
+              QStringLiteral("--date"), QDate::currentDate().toString(Qt::ISODate), QStringLiteral("--start"),
+              QStringLiteral("--run-for"), QStringLiteral("14"), QStringLiteral("--print-grid")});
+  const bool terminou = host.waitForFinished(60000);
+  leitor.kill();
+  balanca.kill();
+  leitor.waitForFinished(5000);
+  balanca.waitForFinished(5000);
+  ASSERT_TRUE(terminou);
+  ASSERT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+
+  std::unique_ptr<PGconn, PgFinish> c(PQconnectdb(db_.adminConninfo().c_str()));
+  std::unique_ptr<PGresult, PgClear> r(PQexec(
+      c.get(), "select substr(mensagem_erro, 1, 10), string_plc from tovra_pcp.producao_automatica"
+               " where id_producao_automatica > 0 order by id_producao_automatica"));
+  ASSERT_EQ(PQresultStatus(r.get()), PGRES_TUPLES_OK);
+  ASSERT_EQ(PQntuples(r.get()), 4) << host.readAllStandardOutput().toStdString();
+  EXPECT_STREQ(PQgetvalue(r.get(), 0, 0), "ERROR_0019");
+  EXPECT_STREQ(PQgetvalue(r.get(), 0, 1), "00000000000000000000000000000g");
+  EXPECT_STREQ(PQgetvalue(r.get(), 1, 0), "ERROR_0001");
+  EXPECT_STREQ(PQgetvalue(r.get(), 2, 0), "ERROR_0004");
+  // The weighed box goes on to the box rules with the scale's weight in grams.
+  EXPECT_STREQ(PQgetvalue(r.get(), 3, 1), "0000012341000000007R1001%12345g");
 }

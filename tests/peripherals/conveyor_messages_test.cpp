@@ -117,12 +117,18 @@ TEST(TextoParaNumero, DropsThousandsDotsAndFallsBackToTheDefault) {
   for (const auto& c : casos) EXPECT_DOUBLE_EQ(TextoParaNumero(QString::fromUtf8(c.texto), -1), c.esperado) << c.texto;
 }
 
-TEST(TextoParaNumero, WithAPointSeparatorNothingIsConverted) {
+// A station on a "." decimal format must read the same pre-label number: were it the default,
+// every box would look up pre-label 0 and the "already used" check could never fire.
+TEST(TextoParaNumero, WithAPointSeparatorThePreLabelNumberIsTheSame) {
   pa::Formato& f = pa::formato();
   const pa::Formato antes = f;
   f.separadorDecimal = QLatin1Char('.');
   f.separadorMilhar = QLatin1Char(',');
   const double r = TextoParaNumero(QStringLiteral("0000000123"), 7);
+  const double milhar = TextoParaNumero(QStringLiteral("1,234.5"), 7);
+  const double lixo = TextoParaNumero(QStringLiteral("12a"), 7);
   f = antes;
-  EXPECT_DOUBLE_EQ(r, 7);
+  EXPECT_DOUBLE_EQ(r, 123);
+  EXPECT_DOUBLE_EQ(milhar, 1234.5);
+  EXPECT_DOUBLE_EQ(lixo, 7);
 }

@@ -18,17 +18,11 @@ PA_EXPORT void DBSync(void* /*aplicacao*/, void* databaseHandle, void* /*reserva
   // exception cross its event loop, so there is no loop-level hook to install into).
   pa::dialogs::instalarTranslate();
 
+  // Adopt the handle, consume the session parameters, adopt it again with them. A
+  // line may be running: its statement in flight ends first, its open queries stay readable, and
+  // nothing of it runs (or logs in by itself) until the session is in place.
   TDataModule_Library& dm = dataModule();
-  auto* sessao = static_cast<PGconn*>(databaseHandle);
-  dm.Database1.closeDatasets();
-  dm.Database1.close();
-  dm.Database1.adopt(sessao);
-
-  const QString parametros = LeParametrosSessao();
-
-  dm.Database1.close();  // an adopted handle is only forgotten, never finished
-  dm.Database1.setParams(parametros.split(QLatin1Char('\n'), Qt::SkipEmptyParts));
-  dm.Database1.adopt(sessao);
+  dm.AdotarSessao(static_cast<PGconn*>(databaseHandle));
 
   const std::optional<qint64> idioma = pa::textoParaInteiro(dm.Database1.paramValue(QStringLiteral("LANGUAGE")).trimmed());
   dm.siLangDispatcher_Main.setActiveLanguage(idioma ? static_cast<int>(*idioma) : TsiLangDispatcher::kPortugues);

@@ -3,6 +3,7 @@
 #include "core/formato.h"
 #include "db/query.h"
 #include "module/pasta_executavel.h"
+#include "module/rotinas.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,6 +27,7 @@ TDataModule_Library::TDataModule_Library(const ConfiguracaoModulo& configuracao)
   // The design parameter list: every statement commits on its own, company 1 until the host says.
   Database1.setParams({QStringLiteral("SQLPASSTHRU MODE=SHARED AUTOCOMMIT"), QStringLiteral("DEFAULT COMPANY=1")});
   Database1.setAfterConnect([this](db::Connection& c) { Database1AfterConnect(c); });
+  Database1.setAfterReset([this](db::Connection& c) { Database1AfterReset(c); });
   DataModuleCreate();
 }
 
@@ -53,6 +55,61 @@ void TDataModule_Library::SetEmpresa(double empresa) {
   db::Query q(Database1, kSetEmpresa);
   q.setParam(QStringLiteral("empresa"), empresa);
   q.execute();
+  std::lock_guard lock(estadoLock_);
+  estado_.empresa = empresa;
+}
+
+void TDataModule_Library::AdotarSessao(PGconn* handle) {
+  const auto trava = Database1.travarSessao();
+  Database1.adopt(handle);
+  const QString parametros = LeParametrosSessao();
+  Database1.setParams(parametros.split(QLatin1Char('\n'), Qt::SkipEmptyParts));
+  Database1.adopt(handle);
+  lembrarEstadoSessao();
+}
+
+void TDataModule_Library::lembrarEstadoSessao() {
+  db::Query q(Database1, QStringLiteral(
+      "select current_user::text papel, session_user::text usuario, current_setting('DateStyle') datestyle,"
+      " current_setting('IntervalStyle') intervalstyle, PKG_TOVRA.Get_Empresa() empresa"));
+  q.open();
+  EstadoSessao e;
+  e.lido = true;
+  const QString papel = q.field(QStringLiteral("papel")).asString();
+  if (papel != q.field(QStringLiteral("usuario")).asString()) e.papel = papel;
+  e.dateStyle = q.field(QStringLiteral("datestyle")).asString();
+  e.intervalStyle = q.field(QStringLiteral("intervalstyle")).asString();
+  e.empresa = q.value(QStringLiteral("empresa"));
+  std::lock_guard lock(estadoLock_);
+  estado_ = e;
+}
+
+void TDataModule_Library::Database1AfterReset(db::Connection& conexao) {
+  EstadoSessao e;
+  {
+    std::lock_guard lock(estadoLock_);
+    e = estado_;
+  }
+  if (!e.lido) {
+    Database1AfterConnect(conexao);
+    return;
+  }
+  // set_config takes the values as binds: nothing read from the session is spliced into SQL.
+  db::Query q(conexao);
+  if (!e.papel.isEmpty()) {
+    q.setSql(QStringLiteral("select set_config('role', :papel, false)"));
+    q.setParam(QStringLiteral("papel"), e.papel);
+    q.execute();
+  }
+  q.setSql(QStringLiteral("select set_config('DateStyle', :datestyle, false), set_config('IntervalStyle', :intervalstyle, false)"));
+  q.setParam(QStringLiteral("datestyle"), e.dateStyle);
+  q.setParam(QStringLiteral("intervalstyle"), e.intervalStyle);
+  q.execute();
+  if (!e.empresa.isNull()) {
+    q.setSql(kSetEmpresa);
+    q.setParam(QStringLiteral("empresa"), e.empresa);
+    q.execute();
+  }
 }
 
 TDataModule_Library& dataModule() {

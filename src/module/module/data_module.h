@@ -5,6 +5,9 @@
 #include "module/localizer.h"
 #include "module/settings.h"
 
+#include <QVariant>
+#include <mutex>
+
 namespace pa::module {
 
 // The module's shared data module: the one database connection every part of the module uses,
@@ -29,12 +32,34 @@ public:
   // Makes the company the session's current company for every stored package that asks for it.
   void SetEmpresa(double empresa);
 
+  // DBSync's hand-over: adopts the host's session, consumes its session parameters into the
+  // connection's parameter list, and remembers what the session carries (see EstadoSessao). The
+  // statement in flight on another thread ends first, and no other statement runs until the
+  // session is in place: the connection never logs in by itself in between, and the queries the
+  // worker holds open stay readable (their results do not depend on the session).
+  void AdotarSessao(PGconn* handle);
+  // After libpq's reset brought an adopted session back: the new server session gets what the
+  // host's session had; without a remembered state, the after-connect steps.
+  void Database1AfterReset(db::Connection& conexao);
+
   const QString& hostDiagnostico() const { return hostDiagnostico_; }
   const io::LinkSettings& link() const { return link_; }
 
 private:
+  // What an adopted session carried that a new server session does not: the role in effect, the
+  // date and interval formats, and the current company (as the host set it, or SetEmpresa since).
+  struct EstadoSessao {
+    bool lido = false;
+    QString papel;           // empty when the role is the login itself
+    QString dateStyle, intervalStyle;
+    QVariant empresa;        // null: none set
+  };
+  void lembrarEstadoSessao();
+
   QString hostDiagnostico_;
   io::LinkSettings link_;
+  std::mutex estadoLock_;
+  EstadoSessao estado_;
 };
 
 // The module-wide data module; std::logic_error when it was not created.

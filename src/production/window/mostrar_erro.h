@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/database_error.h"
+
 #include <exception>
 
 class QWidget;
@@ -10,11 +12,14 @@ namespace pa::production::window {
 // dialog can take over without touching the handlers.
 void mostrarErro(QWidget* janela, const std::exception& erro);
 
-// Runs a handler and shows whatever it throws.
+// Runs a handler and shows whatever it throws, except a lost database session (see below).
 template <typename F>
 void protegido(QWidget* janela, F&& handler) {
   try {
     handler();
+  } catch (const db::SessaoPerdida&) {
+    // No dialog: the window tells the operator on its status line and log when the session breaks
+    // and when it is back, and a dialog for every refresh in between would only pile up.
   } catch (const std::exception& e) {
     mostrarErro(janela, e);
   }

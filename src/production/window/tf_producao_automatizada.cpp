@@ -66,9 +66,11 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(db::Connection& conexao, QWidge
   definirBordas(true);
   setWindowState(Qt::WindowMaximized);
   conectarEventos();
+  iniciarObservacaoSessao();
 }
 
 TF_ProducaoAutomatizada::~TF_ProducaoAutomatizada() {
+  encerrarObservacaoSessao();
   // The workers' socket objects are children of this window: the workers go first.
   encerrarWorkers();
 }
@@ -167,7 +169,7 @@ void TF_ProducaoAutomatizada::FormClose() {
 
 void TF_ProducaoAutomatizada::encerrarWorkers() {
   for (auto& w : workers_) w->Terminate();
-  for (auto& w : workers_) w->WaitFor();
+  esperarWorkersComLimite();
   workers_.clear();
   ThreadLeitura = nullptr;
 }
@@ -312,8 +314,9 @@ void TF_ProducaoAutomatizada::ExecutarDepoisThread() {
   }
   if (vReiniciaThread.load() && ThreadLeitura && ThreadLeitura->Terminated()) {
     // Restarting after a fault takes a new worker, as "Iniciar" does.
-    if (criarWorker()) ControlaProcesso(1);
+    reiniciarAposFalha();
   }
+  avisarSessaoAoParar();
 }
 
 void TF_ProducaoAutomatizada::fimDoWorker(TThreadLeitura* worker) {

@@ -109,7 +109,21 @@ private:
   void pintarPainel(const QColor& cor);
   QString nomeEstacao() const;
 
+  // The database session's loss and return, and bounded waits for the workers
+  // (tf_producao_sessao.cpp).
+  class ObservadorSessaoJanela;
+  void iniciarObservacaoSessao();
+  void encerrarObservacaoSessao();
+  void aoPerderSessao(const QString& motivo);
+  void aoRestabelecerSessao();
+  void reiniciarAposFalha();
+  void tentarReinicioAguardandoSessao();
+  void avisarSessaoAoParar();
+  void esperarWorkersComLimite();
+
   db::Connection& conexao_;
+  std::shared_ptr<ObservadorSessaoJanela> observadorSessao_;  // shared: its type is complete only in its own file
+  QTimer* reinicioSessao_ = nullptr;  // retries a restart while the database does not answer
 
   // visible components
   QWidget* pnTopo = nullptr;

@@ -1,0 +1,106 @@
+#include "io/serial_packet_port.h"
+
+#include <QSerialPort>
+
+namespace pa::io {
+
+QByteArray packetBetween(QByteArrayView frame, QByteArrayView start, QByteArrayView stop) {
+  QByteArrayView v = frame;
+  if (!stop.isEmpty() && v.endsWith(stop)) v.chop(stop.size());
+  if (!start.isEmpty()) {
+    const qsizetype at = v.lastIndexOf(start);
+    if (at >= 0) v = v.sliced(at + start.size());
+  }
+  return v.toByteArray();
+}
+
+FrameEnd stopTextFrameEnd(QByteArray stop) {
+  return [stop = std::move(stop)](QByteArrayView pending) -> qsizetype {
+    if (stop.isEmpty()) return 0;
+    const qsizetype at = pending.indexOf(stop);
+    return at < 0 ? 0 : at + stop.size();
+  };
+}
+
+SerialPacketPort::SerialPacketPort(Events events, QObject* parent)
+    : QObject(parent), events_(std::move(events)), port_(new QSerialPort(this)) {
+  quiet_.setSingleShot(true);
+  quiet_.setInterval(200);
+  connect(port_, &QSerialPort::readyRead, this, &SerialPacketPort::read);
+  connect(&quiet_, &QTimer::timeout, this, [this] {
+    if (!framer_) return;
+    if (auto q = framer_->quiet()) deliver(q->bytes);
+  });
+  connect(port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
+    if (e == QSerialPort::NoError || !port_->isOpen()) return;
+    if (e != QSerialPort::ResourceError && e != QSerialPort::ReadError && e != QSerialPort::PermissionError) return;
+    // A device that went away (an unplugged adapter, a closed pseudo-terminal) is a resource error,
+    // which the port often describes only as "Unknown error".
+    const QString motivo = e == QSerialPort::ResourceError
+                               ? QStringLiteral("dispositivo desconectado (%1)").arg(port_->errorString())
+                               : port_->errorString();
+    port_->close();
+    quiet_.stop();
+    if (!lostReported_) {
+      lostReported_ = true;
+      if (events_.lost) events_.lost(motivo);
+    }
+  });
+}
+
+SerialPacketPort::~SerialPacketPort() = default;
+
+bool SerialPacketPort::open(const SerialSettings& s, QByteArray start, QByteArray stop, QString* error) {
+  if (port_->isOpen()) port_->close();
+  quiet_.stop();
+  applySerialSettings(*port_, s);
+  start_ = std::move(start);
+  stop_ = std::move(stop);
+  framer_ = std::make_unique<Framer>(stopTextFrameEnd(stop_), kMaxPacket);
+  lostReported_ = false;
+  if (!port_->open(QIODevice::ReadWrite)) {
+    if (error) *error = port_->errorString();
+    return false;
+  }
+  port_->clear(QSerialPort::AllDirections);
+  return true;
+}
+
+void SerialPacketPort::close(const QString& settingsFile) {
+  if (!port_->isOpen()) return;
+  if (!settingsFile.isEmpty() && !saveSerialSettings(*port_, settingsFile) && events_.log)
+    events_.log(QStringLiteral("Não foi possível gravar as configurações da porta em ") + settingsFile);
+  port_->clear(QSerialPort::AllDirections);
+  port_->close();
+  quiet_.stop();
+}
+
+bool SerialPacketPort::isOpen() const { return port_->isOpen(); }
+
+void SerialPacketPort::clearBuffers() {
+  if (!port_->isOpen()) return;
+  port_->clear(QSerialPort::AllDirections);
+  port_->readAll();
+}
+
+void SerialPacketPort::read() {
+  if (!framer_) {
+    port_->readAll();
+    return;
+  }
+  for (Frame& f : framer_->feed(port_->readAll())) {
+    if (f.truncated && events_.log)
+      events_.log(QStringLiteral("Pacote serial acima de %1 bytes cortado").arg(kMaxPacket));
+    deliver(f.bytes);
+  }
+  if (framer_->pending())
+    quiet_.start();
+  else
+    quiet_.stop();
+}
+
+void SerialPacketPort::deliver(const QByteArray& frame) {
+  if (events_.packet) events_.packet(packetBetween(frame, start_, stop_));
+}
+
+}  // namespace pa::io

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "labels/etiqueta.h"
+#include "labels/mensagens.h"
+
+#include <QString>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace pa::labels {
+
+// The process-wide print lock: label jobs that print to a port hold it for their whole run, so the
+// port output of several requesters never interleaves. Never destroyed before the process ends.
+std::mutex& travaImpressao();
+
+// The label job: prints the copies of one label request on a thread of its own, showing its
+// problems to the operator, and signals when it has ended.
+//
+// Threads:
+//  -- any thread: FprocessoTerminado, aguardarTermino, and, once ended, the results.
+//  -- the job's thread: everything else (tests may drive a print step directly on a job that was
+//     not started).
+class TGeraEtiquetaTesteira {
+public:
+  // Copies the request (the caller may reuse its record at once) and starts the run. The caller
+  // owns the job; destroying it waits for the run to end.
+  static std::unique_ptr<TGeraEtiquetaTesteira> CriarEtq(const TEtiqueta& etq, std::shared_ptr<MensagensOperador> mensagens = {});
+
+  // A job that has not started (for running single steps on the caller's thread).
+  explicit TGeraEtiquetaTesteira(const TEtiqueta& etq, std::shared_ptr<MensagensOperador> mensagens = {});
+  ~TGeraEtiquetaTesteira();
+  TGeraEtiquetaTesteira(const TGeraEtiquetaTesteira&) = delete;
+  TGeraEtiquetaTesteira& operator=(const TGeraEtiquetaTesteira&) = delete;
+
+  // -- any thread
+  // True once the run has ended, in any way (the print lock, if taken, is already released).
+  bool FprocessoTerminado() const;
+  // Blocks until the run has ended; wakes at once when it does.
+  void aguardarTermino() const;
+  // Same, giving up after `limite`; true when it ended.
+  bool aguardarTermino(std::chrono::milliseconds limite) const;
+  // After the end: every requested copy was sent to the printer whole.
+  bool todasImpressas() const;
+  int copiasImpressas() const;
+  // After the end: the job's copy of the request (the box number of the last copy, the factory code).
+  TEtiqueta etiquetaFinal() const;
+
+  // -- job's thread
+  // Prints one copy with the request's layout; true when the label reached the printer whole.
+  bool ImprimirEtiqueta();
+  // Sends a label file to a port; true when a problem occurred (already shown to the operator).
+  bool ImprimirArquivoPorta(const QString& arquivo, const QString& porta);
+  // Sends a label file through the spooler byte for byte; 0 when the job was accepted and
+  // scheduled, else the error number (already shown).
+  int ImprimirArquivoSpool(const QString& arquivo);
+  // Shows mensagemSincronizada with its font size and sound, and waits until it was taken.
+  void MostrarMensagem();
+
+  bool etiquetaImpressa = false;  // the last copy's print step succeeded
+  bool Impressaodll = false;      // Unicode mode of the current record-layout print
+  QString mensagemSincronizada;
+  int tamanhoFonteMsg = 20;
+  bool disparaSomErro = false;
+  TEtiqueta etiqueta;
+
+private:
+  void iniciar();
+  void executar();
+  void mostrar(const QString& texto, int fonte);
+  bool imprimirModelo(double idLayout, const QString& sqlDados);
+  bool imprimirRegistro(double idLayout, const QString& textoIdColuna, const QString& descricao, const QString& sqlDados, double ativo);
+  QString mensagemSemLinhas(double idLayout, const QStringList& nomes, const std::function<QString(const QString&)>& valor) const;
+
+  std::shared_ptr<MensagensOperador> mensagens_;
+  std::thread thread_;
+  bool abortar_ = false;
+  int impressas_ = 0;
+
+  mutable std::mutex estado_;
+  mutable std::condition_variable terminou_;
+  bool terminado_ = false;
+  bool todas_ = false;
+  TEtiqueta final_;
+};
+
+}  // namespace pa::labels

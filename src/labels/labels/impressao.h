@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace pa::labels {
+
+// The port writer: sends a rendered label (UTF-8, followed by a carriage return and line feed) to
+// the printer port. A blank text sends nothing and returns false; true when the label went out
+// whole. Any failure is an ErroEtiqueta "Problemas ao abrir conexão com a porta " + port +
+// " da impressora !" (the reason goes to the log).
+bool EnviarImpressora(const QString& texto, const QString& porta);
+
+// A raw document (the text in UTF-8, nothing added) to the first CUPS destination whose name
+// contains the fragment (any case), else the default one. Throws ErroSaida when it was not sent.
+void ImprimirGenerica(const QString& fragmento, const QString& texto);
+void ImprimirGenerica(const QString& fragmento, const QByteArray& bytes);
+
+}  // namespace pa::labels

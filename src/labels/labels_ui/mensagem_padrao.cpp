@@ -1,0 +1,99 @@
+#include "labels_ui/mensagem_padrao.h"
+
+#include "labels/configuracao.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QThread>
+#include <QVBoxLayout>
+
+namespace pa::labels {
+
+TF_MensagemPadrao::TF_MensagemPadrao(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("Mensagem"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+  setFixedSize(710, 295);
+  setModal(true);
+
+  pnlMsg = new QFrame(this);
+  pnlMsg->setFrameShape(QFrame::Panel);
+  pnlMsg->setFrameShadow(QFrame::Sunken);
+  pnlMsg->setLineWidth(3);
+  lblMsg = new QLabel(pnlMsg);
+  lblMsg->setGeometry(12, 12, 682, 242);
+  lblMsg->setAlignment(Qt::AlignCenter);
+  lblMsg->setWordWrap(true);
+  QFont fonte(QStringLiteral("Verdana"));
+  fonte.setBold(true);
+  lblMsg->setFont(fonte);
+  lblMsg->setStyleSheet(QStringLiteral("color: red;"));
+
+  btnOk = new QPushButton(QStringLiteral("Ok"), this);
+  btnOk->setDefault(true);
+  QFont negrito = btnOk->font();
+  negrito.setBold(true);
+  btnOk->setFont(negrito);
+  btnSim = new QPushButton(QStringLiteral("&Sim"), this);
+  btnNao = new QPushButton(QStringLiteral("&Não"), this);
+  connect(btnOk, &QPushButton::clicked, this, [this] { done(1); });
+  connect(btnSim, &QPushButton::clicked, this, [this] { done(6); });
+  connect(btnNao, &QPushButton::clicked, this, [this] { done(7); });
+
+  auto* botoes = new QHBoxLayout;
+  botoes->addStretch();
+  botoes->addWidget(btnSim);
+  botoes->addWidget(btnNao);
+  botoes->addWidget(btnOk);
+  botoes->addStretch();
+  auto* painel = new QVBoxLayout(pnlMsg);
+  painel->addWidget(lblMsg, 1);
+  painel->addLayout(botoes);
+  auto* raiz = new QVBoxLayout(this);
+  raiz->setContentsMargins(0, 0, 0, 0);
+  raiz->addWidget(pnlMsg);
+}
+
+void tocarSomErro() {
+  const QString arquivo = configuracaoEtiquetas().arquivoSomErro;
+  if (!arquivo.isEmpty() && QFile::exists(arquivo)) {
+    const QString tocador = QStandardPaths::findExecutable(QStringLiteral("aplay"));
+    if (!tocador.isEmpty() && QProcess::startDetached(tocador, {QStringLiteral("-q"), arquivo})) return;
+  }
+  QApplication::beep();
+}
+
+void TF_MensagemPadrao::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (DisparaSomErro) tocarSomErro();
+}
+
+void ExibirMensagemPadrao(const QString& texto, int tamanhoFonte, bool som) {
+  TF_MensagemPadrao dialogo;
+  QFont f = dialogo.lblMsg->font();
+  f.setPointSize(tamanhoFonte > 0 ? tamanhoFonte : 9);
+  dialogo.lblMsg->setFont(f);
+  dialogo.lblMsg->setText(texto.trimmed());
+  dialogo.DisparaSomErro = som;
+  dialogo.btnSim->hide();
+  dialogo.btnNao->hide();
+  dialogo.btnOk->show();
+  dialogo.exec();
+}
+
+void MensagensJanela::mostrar(const MensagemOperador& mensagem) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return;
+  const auto exibir = [mensagem] { ExibirMensagemPadrao(mensagem.texto, mensagem.tamanhoFonte, mensagem.som); };
+  if (QThread::currentThread() == app->thread())
+    exibir();
+  else
+    QMetaObject::invokeMethod(app, exibir, Qt::BlockingQueuedConnection);
+}
+
+}  // namespace pa::labels

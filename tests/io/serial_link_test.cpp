@@ -1,0 +1,157 @@
+// Serial ports on real pseudo-terminals: packets between start and stop texts however the bytes
+// arrive, availability, the settings file, and a device that goes away.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QSerialPort>
+#include <QTemporaryDir>
+#include <atomic>
+#include <thread>
+
+#include "io/serial_link.h"
+#include "io/serial_packet_port.h"
+#include "io/serial_settings.h"
+#include "pty.h"
+#include "qt_app.h"
+
+using namespace pa::io;
+using pa::test::Pty;
+
+namespace {
+
+bool girar(const std::function<bool()>& cond, int ms = 5000) {
+  QDeadlineTimer fim(ms);
+  while (!cond()) {
+    if (fim.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+SerialSettings em(const Pty& pty) {
+  SerialSettings s;
+  s.portName = pty.caminho();
+  s.baudRate = 9600;
+  return s;
+}
+
+TEST(PacketBetween, StartAndStopTexts) {
+  EXPECT_EQ(packetBetween("\x02" "E012500\x03", "\x02", "\x03"), QByteArray("E012500"));
+  EXPECT_EQ(packetBetween("lixo\x02" "E012500\x03", "\x02", "\x03"), QByteArray("E012500"));
+  EXPECT_EQ(packetBetween("0000012341000000001R1002%\r", "", "\r"), QByteArray("0000012341000000001R1002%"));
+  EXPECT_EQ(packetBetween("sem inicio\r", "@", "\r"), QByteArray("sem inicio"));
+}
+
+class SerialTest : public ::testing::Test {
+ protected:
+  void SetUp() override { pa::test::qtApp(); }
+};
+
+// The same two barcodes, however the device's bytes are split, come out as the same two packets.
+TEST_F(SerialTest, PacketsAreTheSameWhateverTheChunks) {
+  const QByteArray fluxo = "0000012341000000001R1002%\r0000012341000000002R1002%\r";
+  const std::vector<std::vector<int>> cortes = {{static_cast<int>(fluxo.size())}, {1}, {7, 20, 3, 40}};
+  for (const auto& corte : cortes) {
+    Pty pty;
+    std::vector<QByteArray> pacotes;
+    SerialPacketPort porta({[&](const QByteArray& p) { pacotes.push_back(p); }, {}, {}});
+    ASSERT_TRUE(porta.open(em(pty), {}, "\r"));
+    qsizetype pos = 0;
+    for (std::size_t i = 0; pos < fluxo.size(); ++i) {
+      const int n = corte[i % corte.size()];
+      ASSERT_TRUE(pty.escrever(fluxo.mid(pos, n)));
+      pos += n;
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    ASSERT_TRUE(girar([&] { return pacotes.size() == 2; }));
+    EXPECT_EQ(pacotes[0], QByteArray("0000012341000000001R1002%"));
+    EXPECT_EQ(pacotes[1], QByteArray("0000012341000000002R1002%"));
+  }
+}
+
+TEST_F(SerialTest, AGarbageFloodIsCutNotBufferedWithoutEnd) {
+  Pty pty;
+  std::vector<QByteArray> pacotes;
+  SerialPacketPort porta({[&](const QByteArray& p) { pacotes.push_back(p); }, {}, {}});
+  porta.setQuietMs(100);
+  ASSERT_TRUE(porta.open(em(pty), "\x02", "\x03"));
+  ASSERT_TRUE(pty.escrever(QByteArray(5000, 'x')));
+  ASSERT_TRUE(girar([&] { return !pacotes.empty(); }));
+  // The rest of the flood is thrown away until the line goes quiet; then framing starts afresh.
+  girar([] { return false; }, 300);
+  ASSERT_TRUE(pty.escrever("\x02" "E012500\x03"));
+  ASSERT_TRUE(girar([&] { return pacotes.size() >= 2 && pacotes.back() == "E012500"; }));
+  EXPECT_LE(pacotes.front().size(), SerialPacketPort::kMaxPacket);
+}
+
+TEST_F(SerialTest, ReaderLinkQueuesBarcodesAndReportsADeviceThatGoesAway) {
+  auto pty = std::make_unique<Pty>();
+  std::atomic<int> perdas{0};
+  SerialLink link({}, {{}, [&](const QString&) { ++perdas; }});
+  QTemporaryDir dir;
+  link.setSettingsFile(dir.filePath("PORT.INI"));
+  ASSERT_TRUE(link.open(em(*pty), {}, "\r"));
+  ASSERT_TRUE(pty->escrever("123\r456\r"));
+  std::vector<Received> recebidos;
+  std::atomic<bool> parar{false};
+  std::thread worker([&] {
+    while (auto r = link.next([&] { return parar.load(); })) {
+      recebidos.push_back(*r);
+      if (r->kind == Received::Kind::LinkLost) break;
+    }
+  });
+  ASSERT_TRUE(girar([&] { return perdas == 0 && recebidos.size() == 2; }));
+  pty->fechar();  // unplugged
+  const bool perdeu = girar([&] { return perdas == 1; });
+  parar = true;
+  link.wake();
+  worker.join();
+  ASSERT_TRUE(perdeu);
+  ASSERT_EQ(recebidos.size(), 3u);
+  EXPECT_EQ(recebidos[0].bytes, QByteArray("123"));
+  EXPECT_EQ(recebidos[1].bytes, QByteArray("456"));
+  EXPECT_EQ(recebidos[2].kind, Received::Kind::LinkLost);
+}
+
+TEST_F(SerialTest, AvailabilitySettingsFileAndProbe) {
+  Pty pty;
+  EXPECT_TRUE(PortaDisponivel(pty.caminho()));
+  EXPECT_FALSE(PortaDisponivel(QStringLiteral("/dev/nao-existe-tty")));
+  EXPECT_FALSE(PortaDisponivel(QString()));
+
+  QTemporaryDir dir;
+  const QString ini = dir.filePath("PORT.INI");
+  {
+    SerialPacketPort porta({});
+    SerialSettings s = em(pty);
+    s.baudRate = 19200;
+    s.dataBits = QSerialPort::Data7;
+    s.parity = QSerialPort::EvenParity;
+    s.stopBits = QSerialPort::TwoStop;
+    ASSERT_TRUE(porta.open(s, {}, "\r"));
+    EXPECT_FALSE(PortaDisponivel(pty.caminho()));  // held by the open port
+    porta.close(ini);
+  }
+  EXPECT_TRUE(PortaDisponivel(pty.caminho()));
+  const auto lido = loadSerialSettings(ini);
+  ASSERT_TRUE(lido);
+  EXPECT_EQ(lido->portName, pty.caminho());
+  EXPECT_EQ(lido->baudRate, 19200);
+  EXPECT_EQ(lido->dataBits, QSerialPort::Data7);
+  EXPECT_EQ(lido->parity, QSerialPort::EvenParity);
+  EXPECT_EQ(lido->stopBits, QSerialPort::TwoStop);
+  EXPECT_FALSE(loadSerialSettings(dir.filePath("nada.ini")));
+
+  // The probe returns the first data the device sends, or nothing.
+  EXPECT_TRUE(TestarPortaSerial(pty.caminho(), em(pty)).isEmpty());
+  std::thread escritor([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    pty.escrever("\x02" "E012500\x03");
+  });
+  const QByteArray dados = TestarPortaSerial(pty.caminho(), em(pty));
+  escritor.join();
+  EXPECT_TRUE(dados.startsWith("\x02"));
+}
+
+}  // namespace
