@@ -4,6 +4,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 
 #include "io/own_thread.h"
@@ -130,13 +131,18 @@ void TcpServerLink::dropClients() {
     c->quiet.stop();
     QTcpSocket* s = c->socket;
     if (!s) continue;
-    // Nothing more from this client reaches the worker; answers already written still go out.
+    // Nothing more from this client reaches the worker; answers already written still go out,
+    // even when the link itself is deleted right after: the socket lives on until it is closed.
     disconnect(s, nullptr, this, nullptr);
+    s->setParent(nullptr);
     s->disconnectFromHost();
-    if (s->state() == QAbstractSocket::UnconnectedState)
+    if (s->state() == QAbstractSocket::UnconnectedState) {
       s->deleteLater();
-    else
+    } else {
       connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+      // A peer that stopped reading would keep it open for ever.
+      QTimer::singleShot(5000, s, [s] { s->abort(); });
+    }
   }
 }
 

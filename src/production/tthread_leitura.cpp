@@ -1,5 +1,7 @@
 #include "production/tthread_leitura.h"
 
+#include <QCoreApplication>
+
 #include "io/tcp_server_link.h"
 #include "peripherals/receive_slots.h"
 #include "production/sql_producao.h"
@@ -26,7 +28,12 @@ std::unique_ptr<TThreadLeitura> TThreadLeitura::Create(JanelaLeitura& janela, db
 TThreadLeitura::~TThreadLeitura() {
   Terminate();
   WaitFor();
-  delete link_.data();
+  if (link_) {
+    // The run's last answer and the link's close may still be queued to this thread: they go out
+    // before the link does, or a controller waiting for its box's answer would never get it.
+    QCoreApplication::sendPostedEvents(link_.data(), QEvent::MetaCall);
+    delete link_.data();
+  }
   if (FListaDeBalanca)
     for (const BalancaDaEstacao& b : *FListaDeBalanca) delete b.componente.data();
 }

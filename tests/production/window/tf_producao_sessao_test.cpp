@@ -173,6 +173,8 @@ TEST_F(SessaoDaJanelaTest, ServidorAusenteReiniciaALinhaQuandoVolta) {
   EXPECT_TRUE(conexao().sessaoPerdida());
   EXPECT_EQ(linhasComLeitura(kLeitura), 0);  // kept until the session is back
   EXPECT_TRUE(logContem(QStringLiteral("Registro da falha aguarda a sessão com o banco de dados")));
+  // The box in flight was answered at once, before its run's link went away.
+  EXPECT_EQ(resposta(*controlador), kRespostaFalha);
 
   permiteConexoes(true);
   // No worker was left while the database was away: any worker now is the restarted one.
