@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include <QLabel>
 #include <QToolButton>
 #include <cstdio>
 #include <functional>
@@ -220,6 +221,20 @@ void runRobot(QLibrary& module, const RobotOptions& options) {
   }
 
   if (options.runForSeconds) {
+    // Nobody sits at a robot's screen: a message the line shows (a label job's printer message,
+    // for one) is printed and acknowledged, as the operator would, instead of holding the line.
+    auto* leitorMensagens = new QTimer(janela.data());
+    QObject::connect(leitorMensagens, &QTimer::timeout, [] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || modal->objectName() == QLatin1String("F_Preview")) return;
+      QStringList textos;
+      for (const QLabel* l : modal->findChildren<QLabel*>())
+        if (!l->text().trimmed().isEmpty()) textos << l->text().trimmed();
+      std::printf("MESSAGE %s\n", qPrintable(textos.join(QLatin1Char(' '))));
+      std::fflush(stdout);
+      modal->close();
+    });
+    leitorMensagens->start(500);
     const int ms = static_cast<int>(*options.runForSeconds * 1000.0);
     QTimer::singleShot(ms, janela.data(), [janela, botao, options] {
       if (botao->text() == QLatin1String("Parar")) botao->click();

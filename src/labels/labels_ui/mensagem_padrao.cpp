@@ -13,6 +13,11 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
 namespace pa::labels {
 
 TF_MensagemPadrao::TF_MensagemPadrao(QWidget* parent) : QDialog(parent) {
@@ -90,10 +95,43 @@ void MensagensJanela::mostrar(const MensagemOperador& mensagem) {
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) return;
   const auto exibir = [mensagem] { ExibirMensagemPadrao(mensagem.texto, mensagem.tamanhoFonte, mensagem.som); };
-  if (QThread::currentThread() == app->thread())
+  if (QThread::currentThread() == app->thread()) {
     exibir();
-  else
-    QMetaObject::invokeMethod(app, exibir, Qt::BlockingQueuedConnection);
+    return;
+  }
+  // The job waits while the operator reads the message. But the user-interface thread may itself
+  // be waiting for this line to end (a window closing): a message it has not begun to show after a
+  // few seconds is given up, so that a label job never holds the line for ever, and is not shown later.
+  struct Estado {
+    std::mutex mutex;
+    std::condition_variable mudou;
+    enum { Esperando, Exibindo, Fechada, Abandonada } fase = Esperando;
+  };
+  auto estado = std::make_shared<Estado>();
+  QMetaObject::invokeMethod(
+      app,
+      [exibir, estado] {
+        {
+          std::lock_guard lock(estado->mutex);
+          if (estado->fase == Estado::Abandonada) return;
+          estado->fase = Estado::Exibindo;
+        }
+        estado->mudou.notify_all();
+        exibir();
+        {
+          std::lock_guard lock(estado->mutex);
+          estado->fase = Estado::Fechada;
+        }
+        estado->mudou.notify_all();
+      },
+      Qt::QueuedConnection);
+  std::unique_lock lock(estado->mutex);
+  if (!estado->mudou.wait_for(lock, std::chrono::seconds(5), [&] { return estado->fase != Estado::Esperando; })) {
+    estado->fase = Estado::Abandonada;
+    qWarning("mensagem ao operador não exibida: %s", qPrintable(mensagem.texto));
+    return;
+  }
+  estado->mudou.wait(lock, [&] { return estado->fase == Estado::Fechada; });
 }
 
 }  // namespace pa::labels
