@@ -1,6 +1,7 @@
 // Registration of accepted boxes on the demo plant's Torfresma line: the box record, the order
 // item, the registered row, the label at the virtual network printer, the one answer per box,
 // error labels through a private CUPS scheduler, and a session lost in the middle.
+#include "qt_app.h"
 #include "../labels/cups_privado.h"
 #include "db/connection.h"
 #include "db/query.h"
@@ -28,11 +29,7 @@ using pa::production::test::JanelaTeste;
 
 namespace {
 
-quint16 portaLivre() {
-  QTcpServer s;
-  s.listen(QHostAddress::LocalHost, 0);
-  return s.serverPort();
-}
+using pa::test::portaLivre;
 
 QString leitura(int produto, qint64 preEtiqueta, const QString& pecas, const QString& peso) {
   return QStringLiteral("%1%2R10%3%%4").arg(produto, 9, 10, QLatin1Char('0')).arg(preEtiqueta).arg(pecas, peso);

@@ -1,5 +1,6 @@
 // The box rules against a real database: boxes fed by a Torfresma controller on loopback, their
 // codes in the log, and the order, lot and pre-label rows they leave behind.
+#include "qt_app.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "module/data_module.h"
@@ -26,11 +27,7 @@ using pa::production::test::esperar;
 
 namespace {
 
-quint16 portaLivre() {
-  QTcpServer s;
-  s.listen(QHostAddress::LocalHost, 0);
-  return s.serverPort();
-}
+using pa::test::portaLivre;
 
 // Product code (9 digits), pre-label (10), "R10", pieces (2), "%", weight text.
 QString leitura(int produto, qint64 preEtiqueta, const QString& pecas, const QString& peso) {

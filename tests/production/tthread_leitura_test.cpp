@@ -1,4 +1,5 @@
 // The reading worker against a real database and a real controller on loopback.
+#include "qt_app.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "janela_teste.h"
@@ -20,11 +21,7 @@ using pa::production::test::esperar;
 
 namespace {
 
-quint16 portaLivre() {
-  QTcpServer s;
-  s.listen(QHostAddress::LocalHost, 0);
-  return s.serverPort();
-}
+using pa::test::portaLivre;
 
 struct Linha {
   QString mensagem;

@@ -1,5 +1,7 @@
 #include "qt_app.h"
 
+#include <QTcpServer>
+
 namespace pa::test {
 
 QCoreApplication& qtApp() {
@@ -8,6 +10,12 @@ QCoreApplication& qtApp() {
   static char* argv[] = {nome, nullptr};
   static QCoreApplication app(argc, argv);
   return app;
+}
+
+quint16 portaLivre() {
+  QTcpServer s;
+  s.listen(QHostAddress::LocalHost, 0);
+  return s.serverPort();
 }
 
 }  // namespace pa::test

@@ -1,3 +1,4 @@
+#include "qt_app.h"
 #include "janela_fixture.h"
 
 #include "module/data_module.h"
@@ -11,11 +12,7 @@ namespace pa::production::window::test {
 
 namespace {
 
-quint16 portaLivre() {
-  QTcpServer s;
-  s.listen(QHostAddress::LocalHost, 0);
-  return s.serverPort();
-}
+using pa::test::portaLivre;
 
 }  // namespace
 
