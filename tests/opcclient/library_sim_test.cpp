@@ -262,9 +262,11 @@ TEST_F(LibrarySimTest, PlaysTheHandshakeWithThePlcInOrder) {
     steps.erase(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(from));
     const std::vector<std::string> want{"DSR=1", "DATA " + expected, "DTR=1", "DSR=0", "DTR=0",
                                         "TAKEN " + std::to_string(box + 1)};
+    // Only the handshake steps: the OPC UA package may print warnings of its own in between.
     std::vector<std::string> got;
     for (const auto& s : steps)
-      if (s.rfind("DONE", 0) != 0) got.push_back(s);
+      for (const char* passo : {"DSR=", "DTR=", "DATA ", "TAKEN "})
+        if (s.rfind(passo, 0) == 0) got.push_back(s);
     EXPECT_EQ(got, want);
   }
 
