@@ -5,6 +5,9 @@
 -- Both sit on the pseudo-terminals the demo's simulators create (scripts/demo --serial):
 -- /tmp/pa-demo-balanca and /tmp/pa-demo-leitor. Box labels go to a network label printer on
 -- 127.0.0.1:47110 (scripts/demo starts label-printer-sim there); the second port is a file.
+-- The Asuan line's PLC is an OPC UA server on 127.0.0.1:47120 (scripts/demo --asuan starts
+-- plc_sim there): DSR is the tag the module writes, DTR the one the PLC raises, and the reading's
+-- characters sit in Line1.Data[0] to [31].
 
 INSERT INTO tovra_pcp.balanca
   (id_balanca, descricao_balanca, nome_modelo_balanca, rotina, forma_envio_peso,
@@ -34,7 +37,7 @@ VALUES
    0, 0, 0, 0,
    0, 'tcp://127.0.0.1:47110', '/tmp/pa-demo-impressora-2.prn', '1',
    0, 0, 0,
-   'OPC', 'Demo.OPC.Servidor.1', 'Esteira.Identificador', 'Esteira.Leitura', 'Esteira.Pronto');
+   'OPC', 'opc.tcp://127.0.0.1:47120', 'ns=2;s=Line1.DTR', 'ns=2;s=Line1.Data', 'ns=2;s=Line1.DSR');
 
 -- Default scale: serial, on the station's port. A second, network scale on 127.0.0.1:47103.
 INSERT INTO tovra_pcp.parametro_balanca_item
