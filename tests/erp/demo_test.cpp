@@ -53,6 +53,14 @@ TEST_F(ErpDemoPlant, Shape) {
        " JOIN tovra_pcp.linha_producao l ON l.id_linha_producao = pe.id_linha_producao AND l.ativa = 1"
        " GROUP BY pe.id_linha_producao) c",
        "100"},
+      {"pre-labels of active lines whose product has no open item in the line's order for today",
+       "SELECT count(*) FROM tovra_pcp.pre_etiqueta pe"
+       "  JOIN tovra_pcp.linha_producao l ON l.id_linha_producao = pe.id_linha_producao AND l.ativa = 1"
+       " WHERE NOT EXISTS (SELECT 1 FROM tovra_pcp.tabela_pcp t"
+       "   JOIN tovra_pcp.item_tabela_pcp i ON i.id_tabela_pcp = t.id_tabela_pcp AND i.situacao = 'A'"
+       "  WHERE t.id_linha_producao = pe.id_linha_producao AND t.data_programacao = current_date"
+       "    AND t.situacao = 'A' AND i.sequencial_produto = pe.sequencial_produto)",
+       "0"},
       {"samples not yet collected", 
        "SELECT count(*) FROM tovra_pcp.pre_etiqueta WHERE amostra = 'S' AND data_coleta_amostra IS NULL", "1"},
       {"product codes too long for Aplipack", "SELECT count(*) FROM tovra_ven.produto WHERE codigo_produto > 999999",
