@@ -55,7 +55,7 @@ QString TThreadLeitura::GetValueAsuan() {
     if (primeira || dtr != dtrAnterior) Monitoragem(QStringLiteral("Valor DTR = ") + dtr);
     primeira = false;
     dtrAnterior = dtr;
-    if (!falhaPLCAtiva_.isEmpty() && falhaPLCAtiva_ == erros::ERROR_9996) {
+    if (falhaPLCAtiva_.startsWith(erros::ERROR_9996)) {
       falhaPLCAtiva_.clear();
       Monitoragem(QStringLiteral("Leitura do PLC restabelecida"));
     }
@@ -87,7 +87,7 @@ QString TThreadLeitura::GetValueAsuan() {
   } catch (const std::exception& e) {
     return falhaLeituraPLC(erros::ERROR_9997, QString::fromUtf8(e.what()), true, resultado);
   }
-  if (falhaPLCAtiva_ == erros::ERROR_9997) {
+  if (falhaPLCAtiva_.startsWith(erros::ERROR_9997)) {
     falhaPLCAtiva_.clear();
     Monitoragem(QStringLiteral("Leitura do PLC restabelecida"));
   }
@@ -115,12 +115,14 @@ QString TThreadLeitura::falhaLeituraPLC(const QString& codigo, const QString& mo
     Monitoragem(codigo + QStringLiteral(" - ") + motivo);
     return parcial;
   }
-  if (falhaPLCAtiva_ == codigo && parcial.isEmpty()) {
-    // Already logged: wait for the PLC to give good data again, without a row per look.
+  // The same failure again (a PLC that keeps its flag up over data it cannot give): logged once,
+  // then looked at again now and then until the PLC gives good data, without a row per look.
+  const QString falha = codigo + QLatin1Char('|') + parcial;
+  if (falhaPLCAtiva_ == falha) {
     pausar(kPausaFalha);
     return {};
   }
-  falhaPLCAtiva_ = codigo;
+  falhaPLCAtiva_ = falha;
   vERRO = codigo;
   Monitoragem(codigo + QStringLiteral(" - ") + motivo);
   return parcial;

@@ -192,7 +192,7 @@ private:
   std::shared_ptr<peripherals::ConexaoPLC> plc_;
   QString motivoSemPLC_;           // why the set-up left the line without a usable PLC link
   bool registroFalhaTag_ = false;  // a tag registration failure has its row already
-  QString falhaPLCAtiva_;          // the PLC failure already logged, until a good read again
+  QString falhaPLCAtiva_;          // the PLC failure already logged (code|partial reading), until a good read
   QString encerrarAposErro_;       // the link is gone: the run ends once this box is logged
   std::chrono::milliseconds intervaloDtr_{20};
   struct Espera {

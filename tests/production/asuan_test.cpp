@@ -292,3 +292,41 @@ TEST_F(AsuanTest, SimuladorQueMorreEncerraOProcessoEVoltarFunciona) {
   EXPECT_EQ(mensagens().last(), erros::ERROR_0010);
   EXPECT_FALSE(janela.erroThread);
 }
+
+TEST_F(AsuanTest, DadosRuinsDoPlcGravamUmaLinhaSoEALinhaSegue) {
+  peripherals::definirPastaBibliotecaOPC(QStringLiteral(OPC_GRAVADORA_DIR));
+  servidor("opc.tcp://gravadora");
+  struct Caso {
+    const char* nome;
+    const char* dtr;
+    const char* dados;
+    QString erro;
+    QString parcial;
+  };
+  // The stand-in keeps its flag up over the same data, as a PLC in trouble would: one row each.
+  const std::vector<Caso> casos = {
+      {"DTR de qualidade ruim", "B", "", erros::ERROR_9996, QStringLiteral("-")},
+      {"tag vazia antes de tag com valor", "1", "48,48,,49", erros::ERROR_9997, QStringLiteral("00")},
+      {"tag que não é número", "1", "48,abc", erros::ERROR_9997, QStringLiteral("0")},
+      {"caractere de qualidade ruim", "1", "B", erros::ERROR_9997, QStringLiteral("-")},
+      {"código de caractere fora da página", "1", "48,300", erros::ERROR_9997, QStringLiteral("0")},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    banco->exec("delete from tovra_pcp.producao_automatica where id_producao_automatica > 0");
+    setenv("OPC_GRAVADORA_DTR", c.dtr, 1);
+    setenv("OPC_GRAVADORA_DADOS", c.dados, 1);
+    janela.fim = false;
+    inicia();
+    ASSERT_TRUE(esperar([&] { return !mensagens().isEmpty(); }));
+    esperar([] { return false; }, 1500);  // more than one pause and many looks at the flag
+    EXPECT_EQ(mensagens(), QStringList{c.erro});
+    EXPECT_EQ(registrosCom("coalesce(nullif(string_plc, ''), '-')"), QStringList{c.parcial});
+    EXPECT_FALSE(janela.fim.load());  // the link is up: the line goes on
+    worker->Terminate();
+    ASSERT_TRUE(esperar([&] { return janela.fim.load(); }));
+    worker.reset();
+  }
+  unsetenv("OPC_GRAVADORA_DTR");
+  unsetenv("OPC_GRAVADORA_DADOS");
+}

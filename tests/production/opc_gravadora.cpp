@@ -1,12 +1,15 @@
 // A stand-in for libopcclient.so that writes every call it gets, one line each, to the file
 // named by OPC_GRAVADORA_ARQUIVO: the order of the module's calls (which no server can show) is
-// then plain to read. Connects to any name but "", has every tag, and its DTR never rises.
+// then plain to read. Connects to any name but "", has every tag. Its DTR never rises unless
+// OPC_GRAVADORA_DTR gives its value; OPC_GRAVADORA_DADOS gives the character tags, comma-separated
+// (an empty field is an empty tag). A value "B" reads with bad quality.
 // Built twice: whole, and without _ReadOPCItem (OPC_SEM_LEITURA), a library that lacks an entry.
 #define OPCCLIENT_DECLARE_ENTRY_POINTS
 #include "opcclient/opcclient.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #define EXPORT __attribute__((visibility("default")))
 
@@ -59,16 +62,55 @@ EXPORT int32_t _AddOPCItem(int32_t connection, int32_t group, const char* itemNa
 }
 
 #ifndef OPC_SEM_LEITURA
+// Field `indice` of a comma-separated list; null when the list is shorter.
+static const char* campo(const char* lista, int indice, size_t* tamanho) {
+  for (int i = 0; i < indice; ++i) {
+    lista = strchr(lista, ',');
+    if (!lista) return NULL;
+    ++lista;
+  }
+  const char* fim = strchr(lista, ',');
+  *tamanho = fim ? (size_t)(fim - lista) : strlen(lista);
+  return lista;
+}
+
 EXPORT int32_t _ReadOPCItem(int32_t connection, int32_t group, int32_t item, OpcVariant* value, uint64_t* fileTime,
                             int32_t* quality) {
   (void)connection;
   (void)group;
-  (void)item;
   OpcVariantClear(value);
-  value->vt = OPC_VT_I2;
-  value->u.iVal = 0;
   *fileTime = 0;
   *quality = OPC_QUALITY_GOOD;
+  // Each worker registers 34 items in the same order: DSR, DTR, then the 32 characters.
+  const int posicao = (item - 1) % 34;
+  const char* texto = NULL;
+  size_t tamanho = 0;
+  if (posicao == 1) {
+    texto = getenv("OPC_GRAVADORA_DTR");
+    if (!texto) texto = "0";
+    tamanho = strlen(texto);
+  } else if (posicao >= 2 && getenv("OPC_GRAVADORA_DADOS")) {
+    texto = campo(getenv("OPC_GRAVADORA_DADOS"), posicao - 2, &tamanho);
+  }
+  if (!texto || tamanho == 0) return 0;  // an empty tag
+  if (texto[0] == 'B') {
+    *quality = OPC_QUALITY_BAD;
+    return 0;
+  }
+  char numero[32] = {0};
+  memcpy(numero, texto, tamanho < sizeof numero - 1 ? tamanho : sizeof numero - 1);
+  char* resto = NULL;
+  const long v = strtol(numero, &resto, 10);
+  if (*resto) {
+    value->vt = OPC_VT_BSTR;
+    uint16_t unidades[32];
+    size_t n = strlen(numero);
+    for (size_t i = 0; i < n; ++i) unidades[i] = (uint8_t)numero[i];
+    value->u.bstrVal = OpcSysAllocStringLen(unidades, (uint32_t)n);
+  } else {
+    value->vt = OPC_VT_I2;
+    value->u.iVal = (int16_t)v;
+  }
   return 0;
 }
 #endif
