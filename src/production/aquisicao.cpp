@@ -16,7 +16,7 @@ QString TThreadLeitura::GetValue() {
     case peripherals::Esteira::Torfresma: return GetValueTorfresma();
     case peripherals::Esteira::Aplipack: return GetValueAplipack();
     case peripherals::Esteira::Serial: return GetValueSerial();
-    case peripherals::Esteira::Asuan: break;
+    case peripherals::Esteira::Asuan: return GetValueAsuan();
   }
   return {};
 }

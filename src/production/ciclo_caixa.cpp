@@ -65,6 +65,12 @@ void TThreadLeitura::cicloCaixa() {
   }
 
   if (!vERRO.isEmpty()) caminhoErro();
+  if (!encerrarAposErro_.isEmpty()) {
+    // The equipment link is gone for good; the line stops and says why, as after a fault.
+    janela_.marcarErroThread(true, janela_.reiniciaMarcado());
+    janela_.postarFalha(vERRO + QStringLiteral(" - ") + encerrarAposErro_);
+    Terminate();
+  }
 }
 
 void TThreadLeitura::verificaPreEtiqueta() {
@@ -92,7 +98,9 @@ void TThreadLeitura::verificaPreEtiqueta() {
 void TThreadLeitura::caminhoErro() {
   if (guardaLeituraAnterior(vEsteira)) FStringAnterior = FRetorno;
   const QString idErro = inserirRegistroErro(vERRO);
-  if (vImprimiEtiquetaErro == 1) ImpressaoErro(1, idioma_padrao, idErro);
+  // A PLC that cannot be read is not a box: no label for it.
+  const bool falhaPLC = vERRO == erros::ERROR_9996 || vERRO == erros::ERROR_9997;
+  if (vImprimiEtiquetaErro == 1 && !falhaPLC) ImpressaoErro(1, idioma_padrao, idErro);
   responderTorfresma(QStringLiteral("400: ") + vERRO);
   Aguardando();
   janela_.postarAtualizar();

@@ -4,6 +4,7 @@
 #include "io/conveyor_link.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QObject;
@@ -28,6 +29,7 @@ struct ContextoLinha {
   db::Registro primeiraTorfresma;    // Q_ValidaTodasLinhasTorfresma current row, empty when none
   QString nomeEstacao;               // as shown in edtestacao
   io::LinkSettings link;             // framing and queue of the conveyor link (module settings)
+  int intervaloDtrMs = 20;           // "Asuan": how often the PLC's ready flag is looked at
 };
 
 // The monitor window as the reading worker sees it: what it reads at creation, the shared flags,
@@ -42,6 +44,7 @@ public:
   virtual void limparLog() = 0;
   virtual void avisar(const QString& titulo, const QString& texto) = 0;  // modal warning (OK)
   virtual QObject* donoComponentes() = 0;  // owner of the worker's port and socket objects
+  virtual void pararProcesso() = 0;        // the window's stopped state (ControlaProcesso with 0)
 
   // -- any thread
   virtual peripherals::ReceiveSlots& canais() = 0;
@@ -54,6 +57,9 @@ public:
   virtual void postarAtualizar() = 0;                        // grid refresh (ExecutaBotaoAtualizar)
   virtual void postarFalha(const QString& texto) = 0;         // why the run ends through its fault path
   virtual void postarFim(TThreadLeitura* worker) = 0;        // end handler (ExecutarDepoisThread)
+  // A step of the worker's own (the PLC handshake) that runs on the user-interface thread, in
+  // order with the updates above. It must not touch the worker, which may be gone by then.
+  virtual void postarPasso(std::function<void()> passo) = 0;
 };
 
 }  // namespace pa::production

@@ -37,7 +37,7 @@ const QString kInsereLoteEntrada = QStringLiteral(
     "  ( :id_lote_entrada, :numero_caixa, :data_producao, :sequencial_produto, :peso, :tipo_movimento,\n"
     "    :especie_movimento, :data_validade, :quantidade, '1', :tara_total, 0, 0,\n"
     "    :reprocessamento, :reimpressao, 1, 0, :codigo_almoxarifado, :tara_embalagem, :tara_caixa,\n"
-    "    localtimestamp(0), session_user, :id_idioma, :data_impressa, :sexo, :origem, :nome_terminal,\n"
+    "    date_trunc('second', localtimestamp), session_user, :id_idioma, :data_impressa, :sexo, :origem, :nome_terminal,\n"
     "    :id_tabela_pcp, :id_item_tabela_pcp, :id_parametro_lote, :id_linha_producao, :codigo_sif,\n"
     "    0, 0, 0, 0, :id_ordem_venda,\n"
     "    cast(:data_abate as date), nullif(cast(:peso_padrao_real as numeric), 0), nullif(cast(:id_processo as numeric), 0) )");

@@ -57,3 +57,17 @@ const QString kPreEtiquetaPorId = kPreEtiquetaBase + QStringLiteral(" where  pe.
 const QString kPreEtiquetaPorIdAlfa = kPreEtiquetaBase + QStringLiteral(" where  pe.id_alfa    = :vIdAlfanumerico");
 
 }  // namespace pa::production::sql
+
+namespace pa::production::sql {
+
+const QString kParametrosPLC = QStringLiteral(
+    "select plc_comunicacao\n"
+    "     , plc_tag_server\n"
+    "     , plc_tag_identificador\n"
+    "     , plc_tag_read_item1\n"
+    "     , plc_tag_write_item1\n"
+    "from tovra_pcp.parametro_balanca\n"
+    "where codigo_empresa = :codigo_empresa\n"
+    "and estacao        = :estacao");
+
+}  // namespace pa::production::sql

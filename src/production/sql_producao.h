@@ -25,4 +25,7 @@ extern const QString kPreEtiquetaComEmpresa;
 extern const QString kPreEtiquetaPorId;
 extern const QString kPreEtiquetaPorIdAlfa;
 
+// Q_ParametrosPLC: the station's PLC tag names ("Asuan" lines).
+extern const QString kParametrosPLC;
+
 }  // namespace pa::production::sql

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "io/tcp_server_link.h"
+#include "peripherals/conexao_plc.h"
 #include "peripherals/receive_slots.h"
 #include "production/sql_producao.h"
 
@@ -21,7 +22,8 @@ std::unique_ptr<TThreadLeitura> TThreadLeitura::Create(JanelaLeitura& janela, db
   w->vImprimiEtiquetaErro = w->contexto_.linha.field(QStringLiteral("imprime_etiqueta_erro")).asInteger();
   janela.limparLog();
   w->CriaQuerys();
-  if (!w->VerificarPerifericos()) return nullptr;  // the operator was told why
+  if (w->vEsteira == Esteira::Asuan) w->VerificarPLC();  // its errors are logged; the line starts all the same
+  else if (!w->VerificarPerifericos()) return nullptr;  // the operator was told why
   return w;
 }
 
@@ -76,6 +78,10 @@ void TThreadLeitura::Terminate() {
   // A wait for equipment data re-checks the flag at once.
   janela_.canais().wakeAll();
   if (link_) link_->wake();
+  {
+    const std::lock_guard lock(espera_->lock);  // a waiter between its test and its sleep sees it
+  }
+  espera_->cv.notify_all();
 }
 
 void TThreadLeitura::WaitFor() {
@@ -140,6 +146,7 @@ void TThreadLeitura::fecharPerifericos() {
   // The link closes on its own thread, after any answer already queued there.
   if (link_) link_->close();
   if (vEsteira == Esteira::Serial) fecharPerifericosSerial();
+  if (vEsteira == Esteira::Asuan) encerrarPLC();
 }
 
 void TThreadLeitura::DesconectarThread() {
@@ -154,6 +161,7 @@ void TThreadLeitura::DesconectarThread() {
       janela_.canais().wakeAll();  // a weighing under way ends at once
       break;
     case Esteira::Asuan:
+      if (plc_) plc_->desconectar();  // a read under way ends with an error the worker ignores
       break;
   }
 }
@@ -166,7 +174,7 @@ quint16 TThreadLeitura::portaServidor() const {
 void TThreadLeitura::Aguardando() {
   switch (vEsteira) {
     case Esteira::Aplipack: janela_.postarStatus(QStringLiteral("ERP Disponível - Aguardando Retorno Server Aplipack...")); break;
-    case Esteira::Asuan: janela_.postarStatus(QStringLiteral("ERP Disponível - Aguardando Retorno...")); break;
+    case Esteira::Asuan: aguardandoAsuan(); break;
     default: janela_.postarStatus(QStringLiteral("ERP Disponível - Aguardando...")); break;
   }
 }
@@ -174,7 +182,7 @@ void TThreadLeitura::Aguardando() {
 void TThreadLeitura::Sincronizar() {
   switch (vEsteira) {
     case Esteira::Aplipack: janela_.postarStatus(QStringLiteral("Executando Processo...")); break;
-    case Esteira::Asuan: janela_.postarStatus(QStringLiteral("Processando Retorno...")); break;
+    case Esteira::Asuan: sincronizarAsuan(); break;
     default: janela_.postarStatus(QStringLiteral("Lendo Peso...")); break;
   }
 }

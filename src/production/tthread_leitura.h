@@ -27,6 +27,9 @@ class SerialLink;
 class SerialPacketPort;
 class TcpChunkClient;
 }  // namespace pa::io
+namespace pa::peripherals {
+class ConexaoPLC;
+}  // namespace pa::peripherals
 namespace pa::labels {
 class TGeraEtiquetaTesteira;
 }  // namespace pa::labels
@@ -61,6 +64,10 @@ public:
   quint16 portaServidor() const;  // the Torfresma listening port, 0 when none (for the window's diagnostics)
   bool Encerrado() const { return encerrado_.load(); }  // the run is over (or never started)
 
+  // "Asuan": writes "0" to the PLC's DSR tag (row 98) and logs it; a link that is gone is only
+  // logged. User-interface thread, before the stop's teardown.
+  void BaixarDSR();
+
 private:
   TThreadLeitura(JanelaLeitura& janela, db::Connection& conexao);
 
@@ -71,6 +78,24 @@ private:
   io::ConveyorLink::Observer observadorLink();
   void abrirServidorTorfresma(quint16 porta);
   void abrirClienteAplipack(const QString& host, quint16 porta);
+
+  // PLC link of "Asuan" lines (perifericos_asuan.cpp, aquisicao_asuan.cpp)
+  void VerificarPLC();
+  void CarregarBibliotecaOPC();
+  void BuscarTagsPLC();
+  void ConectarServidorOPC(const QString& servidor);
+  void AdicionarItemOPC(const QString& tag, int linha);
+  void erroSetupPLC(const QString& codigo, const QString& motivo);
+  QString GetValueAsuan();
+  QString lerTagAsuan(int linha);
+  QString falhaLeituraPLC(const QString& codigo, const QString& motivo, bool enlacePerdido,
+                          const QString& parcial = {});
+  void passoHandshake(std::function<void()> passo);
+  void esperarHandshake();
+  bool pausar(std::chrono::milliseconds tempo);  // false when told to stop meanwhile
+  void aguardandoAsuan();
+  void sincronizarAsuan();
+  void encerrarPLC();
 
   // the run
   void Execute();
@@ -159,6 +184,23 @@ private:
   bool mensagemCortada_ = false;
   bool respondida_ = false;     // the current box's message has had its answer
   std::atomic<bool> pesagemAtiva{false};  // cleared by the user-interface thread on stop
+
+  // PLC ("Asuan"): tag names, the link shared with the handshake steps the window runs, and the
+  // handshake writes posted but not yet done (the ready flag is not looked at before they are).
+  QString TagServer, TagIdent, TagRead, TagWrite;
+  int QtdeTagLeitura = 31;
+  std::shared_ptr<peripherals::ConexaoPLC> plc_;
+  QString motivoSemPLC_;           // why the set-up left the line without a usable PLC link
+  bool registroFalhaTag_ = false;  // a tag registration failure has its row already
+  QString falhaPLCAtiva_;          // the PLC failure already logged (code|partial reading), until a good read
+  QString encerrarAposErro_;       // the link is gone: the run ends once this box is logged
+  std::chrono::milliseconds intervaloDtr_{20};
+  struct Espera {
+    std::mutex lock;
+    std::condition_variable cv;
+    int handshakesPendentes = 0;
+  };
+  std::shared_ptr<Espera> espera_ = std::make_shared<Espera>();
   bool vHabilitado_UE = false;
 
   // serial station: the reader is link_ (ComPortLeitor); the scale is a serial port or a network

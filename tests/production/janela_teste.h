@@ -26,6 +26,7 @@ public:
   std::atomic<bool> reiniciaCheck{false};
   std::atomic<int> atualizacoes{0};
   std::atomic<bool> fim{false};
+  std::atomic<int> paradas{0};  // the window's stopped state asked for (ControlaProcesso with 0)
   QStringList avisos;
 
   ContextoLinha contexto() const override { return ctx; }
@@ -40,6 +41,10 @@ public:
   void postarAtualizar() override { ++atualizacoes; }
   void postarFalha(const QString& texto) override;
   void postarFim(TThreadLeitura*) override { fim = true; }
+  void postarPasso(std::function<void()> passo) override {
+    QMetaObject::invokeMethod(this, std::move(passo), Qt::QueuedConnection);
+  }
+  void pararProcesso() override { ++paradas; }
 
   QStringList status() const;
   QStringList log() const;

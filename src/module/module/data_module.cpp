@@ -22,7 +22,7 @@ const QString kSetEmpresa = QStringLiteral("CALL PKG_TOVRA.SET_EMPRESA(:empresa)
 TDataModule_Library::TDataModule_Library() : TDataModule_Library(lerConfiguracao()) {}
 
 TDataModule_Library::TDataModule_Library(const ConfiguracaoModulo& configuracao)
-    : hostDiagnostico_(configuracao.hostDiagnostico), link_(configuracao.link) {
+    : hostDiagnostico_(configuracao.hostDiagnostico), link_(configuracao.link), plc_(configuracao.plc) {
   Database1.setLoginSettings(configuracao.login);
   // The design parameter list: every statement commits on its own, company 1 until the host says.
   Database1.setParams({QStringLiteral("SQLPASSTHRU MODE=SHARED AUTOCOMMIT"), QStringLiteral("DEFAULT COMPANY=1")});

@@ -44,6 +44,7 @@ public:
 
   const QString& hostDiagnostico() const { return hostDiagnostico_; }
   const io::LinkSettings& link() const { return link_; }
+  const ConfiguracaoPlc& plc() const { return plc_; }
 
 private:
   // What an adopted session carried that a new server session does not: the role in effect, the
@@ -58,6 +59,7 @@ private:
 
   QString hostDiagnostico_;
   io::LinkSettings link_;
+  ConfiguracaoPlc plc_;
   std::mutex estadoLock_;
   EstadoSessao estado_;
 };

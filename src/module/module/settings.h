@@ -10,10 +10,17 @@ namespace pa::module {
 // The station's own settings of the module, for when the connection has to log in by itself
 // (no host session handed over). The password is a secret: it is never logged, never shown and
 // never part of an error text.
+// How an "Asuan" line meets its PLC.
+struct ConfiguracaoPlc {
+  int intervaloDtrMs = 20;     // how often the PLC's ready flag is looked at while the line waits
+  int reinicioMs = 1500000;    // the line's worker is replaced this often (25 minutes)
+};
+
 struct ConfiguracaoModulo {
   db::LoginSettings login;    // [database] conninfo, role, password
   QString hostDiagnostico;    // [diagnostico] host: where the port check looks; empty when unset
   io::LinkSettings link;      // [esteira] silencio_ms, tamanho_maximo_mensagem, fila_maxima
+  ConfiguracaoPlc plc;        // [plc] intervalo_dtr_ms, reinicio_ms
 };
 
 // "producaoautomatica.ini" in the host executable's folder, or the file named by the environment

@@ -22,7 +22,10 @@ ContextoLinha TF_ProducaoAutomatizada::contexto() const {
   c.primeiraAplipack = db::Registro::daLinhaAtual(*Q_ValidaTodasLinhasAplipack);
   c.primeiraTorfresma = db::Registro::daLinhaAtual(*Q_ValidaTodasLinhasTorfresma);
   c.nomeEstacao = nomeEstacao();
-  if (module::dataModuleExiste()) c.link = module::dataModule().link();
+  if (module::dataModuleExiste()) {
+    c.link = module::dataModule().link();
+    c.intervaloDtrMs = module::dataModule().plc().intervaloDtrMs;
+  }
   return c;
 }
 
@@ -61,6 +64,12 @@ void TF_ProducaoAutomatizada::postarFalha(const QString& texto) {
       },
       Qt::QueuedConnection);
 }
+
+void TF_ProducaoAutomatizada::postarPasso(std::function<void()> passo) {
+  QMetaObject::invokeMethod(this, std::move(passo), Qt::QueuedConnection);
+}
+
+void TF_ProducaoAutomatizada::pararProcesso() { ControlaProcesso(0); }
 
 void TF_ProducaoAutomatizada::postarFim(TThreadLeitura* worker) {
   QMetaObject::invokeMethod(this, [this, worker] { fimDoWorker(worker); }, Qt::QueuedConnection);

@@ -36,8 +36,12 @@ namespace {
 const QString kIniciar = QStringLiteral("Iniciar");
 const QString kParar = QStringLiteral("Parar");
 const QString kParado = QStringLiteral("Parado");
-constexpr int kIntervaloReinicio = 1500000;  // 25 minutes
 constexpr quint16 kPortaDiagnostico = 9095;
+
+// 25 minutes unless the station's settings say otherwise.
+int intervaloReinicio() {
+  return module::dataModuleExiste() ? module::dataModule().plc().reinicioMs : module::ConfiguracaoPlc{}.reinicioMs;
+}
 }  // namespace
 
 TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(db::Connection& conexao, QWidget* parent)
@@ -56,7 +60,7 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(db::Connection& conexao, QWidge
 
   TimerThread = new QTimer(this);
   TimerThread->setObjectName(QStringLiteral("TimerThread"));
-  TimerThread->setInterval(kIntervaloReinicio);
+  TimerThread->setInterval(intervaloReinicio());
   componentes_ = new QObject(this);
   componentes_->setObjectName(QStringLiteral("componentesEquipamento"));
   timerGrade_ = new QTimer(this);
@@ -131,7 +135,7 @@ void TF_ProducaoAutomatizada::FormShow() {
 
   edtprogresso->setText(QStringLiteral("Aguardando iniciar o processo..."));
   TimerThread->stop();
-  TimerThread->setInterval(kIntervaloReinicio);
+  TimerThread->setInterval(intervaloReinicio());
   codControleConexao = 10;
 }
 
@@ -292,6 +296,8 @@ void TF_ProducaoAutomatizada::ControlaProcesso(int estado) {
     // The window's own link components are never opened; the worker's links close below.
     if (ThreadLeitura && ThreadLeitura->esteira() == peripherals::Esteira::Asuan) TimerThread->stop();
     if (ThreadLeitura) {
+      // The PLC must learn first that the line no longer takes boxes, while its link is still up.
+      if (ThreadLeitura->esteira() == peripherals::Esteira::Asuan) ThreadLeitura->BaixarDSR();
       if (!ThreadLeitura->Terminated()) {
         ThreadLeitura->DesconectarThread();
         ThreadLeitura->Terminate();

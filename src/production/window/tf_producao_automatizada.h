@@ -76,6 +76,8 @@ public:
   void postarAtualizar() override;
   void postarFalha(const QString& texto) override;
   void postarFim(TThreadLeitura* worker) override;
+  void postarPasso(std::function<void()> passo) override;
+  void pararProcesso() override;
 
 signals:
   void semWorkers();  // the last running worker has ended and was freed

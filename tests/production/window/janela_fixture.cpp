@@ -49,7 +49,7 @@ void JanelaFixture::SetUp() {
                  .arg(portaLivre())
                  .toStdString());
 
-  module::ConfiguracaoModulo configuracao;
+  antesDaJanela();
   configuracao.login.conninfo = QString::fromStdString(banco->conninfo());
   module::criarDataModule(configuracao);
   janela = std::make_unique<TF_ProducaoAutomatizada>(module::dataModule().Database1);

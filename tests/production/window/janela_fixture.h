@@ -1,5 +1,6 @@
 #pragma once
 
+#include "module/settings.h"
 #include "production/window/tf_producao_automatizada.h"
 #include "test_database.h"
 
@@ -33,7 +34,11 @@ protected:
   void teclaF10();
   static bool esperar(const std::function<bool()>& condicao, int ms = 10000);
 
+  // A suite's own rows and settings, before the window opens on them.
+  virtual void antesDaJanela() {}
+
   std::unique_ptr<pa::test::TestDatabase> banco;
+  module::ConfiguracaoModulo configuracao;  // the module's settings; the login is the fixture's
   std::unique_ptr<TF_ProducaoAutomatizada> janela;
 };
 

@@ -1,0 +1,177 @@
+// Set-up and teardown of an "Asuan" line's PLC link, and the handshake writes the window runs
+// for the worker (user-interface thread, except where said).
+#include "module/pasta_executavel.h"
+#include "peripherals/conexao_plc.h"
+#include "peripherals/mensagens_porta.h"
+#include "production/erros_producao.h"
+#include "production/sql_producao.h"
+#include "production/tthread_leitura.h"
+
+namespace pa::production {
+
+using peripherals::ConexaoPLC;
+
+void TThreadLeitura::VerificarPLC() {
+  QtdeTagLeitura = ConexaoPLC::kQtdeTagLeitura;
+  intervaloDtr_ = std::chrono::milliseconds(std::max(1, contexto_.intervaloDtrMs));
+  plc_ = std::make_shared<ConexaoPLC>();
+  try {
+    CarregarBibliotecaOPC();
+    BuscarTagsPLC();
+  } catch (const std::exception& e) {
+    erroSetupPLC(erros::ERROR_9994, QString::fromUtf8(e.what()));
+  }
+  ConectarServidorOPC(TagServer);
+  AdicionarItemOPC(TagWrite, ConexaoPLC::kLinhaEscrita);
+  AdicionarItemOPC(TagIdent, ConexaoPLC::kLinhaIdentificador);
+  try {
+    for (int i = 0; i <= QtdeTagLeitura; ++i)
+      AdicionarItemOPC(TagRead + QLatin1Char('[') + QString::number(i) + QLatin1Char(']'), i);
+  } catch (const std::exception& e) {
+    erroSetupPLC(erros::ERROR_9993, QString::fromUtf8(e.what()));
+  }
+}
+
+void TThreadLeitura::erroSetupPLC(const QString& codigo, const QString& motivo) {
+  vERRO = codigo;
+  janela_.marcarErroThread(true, false);
+  Monitoragem(codigo + QStringLiteral(" - ") + motivo);
+  if (motivoSemPLC_.isEmpty()) motivoSemPLC_ = motivo;
+  inserirRegistroErro(codigo);
+}
+
+void TThreadLeitura::CarregarBibliotecaOPC() {
+  plc_->definirBiblioteca(peripherals::BibliotecaOPC::carregar(peripherals::pastaBibliotecaOPC(module::pastaExecutavel())));
+}
+
+void TThreadLeitura::BuscarTagsPLC() {
+  db::Query Q_ParametrosPLC(conexao_, sql::kParametrosPLC);
+  Q_ParametrosPLC.setParam(QStringLiteral("codigo_empresa"),
+                           QVariant(qlonglong(contexto_.linha.field(QStringLiteral("codigo_empresa")).asInteger())));
+  Q_ParametrosPLC.setParam(QStringLiteral("estacao"), contexto_.nomeEstacao);
+  Q_ParametrosPLC.open();
+  if (Q_ParametrosPLC.eof())
+    throw std::runtime_error(QStringLiteral("Estação \"%1\" sem parâmetros de PLC").arg(contexto_.nomeEstacao).toStdString());
+  TagServer = Q_ParametrosPLC.field(QStringLiteral("PLC_TAG_SERVER")).asString();
+  TagIdent = Q_ParametrosPLC.field(QStringLiteral("PLC_TAG_IDENTIFICADOR")).asString();
+  TagRead = Q_ParametrosPLC.field(QStringLiteral("PLC_TAG_READ_ITEM1")).asString();
+  TagWrite = Q_ParametrosPLC.field(QStringLiteral("PLC_TAG_WRITE_ITEM1")).asString();
+}
+
+void TThreadLeitura::ConectarServidorOPC(const QString& servidor) {
+  try {
+    if (!plc_->conectar(servidor)) {
+      Monitoragem(QStringLiteral("Servidor de tags não encontrado: ") + servidor);
+      janela_.avisar(peripherals::kTituloAdvertencia, erros::ERROR_9995);
+      janela_.pararProcesso();
+      if (motivoSemPLC_.isEmpty()) motivoSemPLC_ = QStringLiteral("Servidor de tags não encontrado: ") + servidor;
+    }
+  } catch (const std::exception& e) {
+    Monitoragem(erros::ERROR_9995 + QStringLiteral(" - ") + QString::fromUtf8(e.what()));
+    if (motivoSemPLC_.isEmpty()) motivoSemPLC_ = QString::fromUtf8(e.what());
+    vERRO = erros::ERROR_9995;
+    janela_.marcarErroThread(true, false);
+    return;
+  }
+  if (!plc_->conectado()) {
+    vERRO = erros::ERROR_9995;
+    janela_.marcarErroThread(true, false);
+  }
+}
+
+void TThreadLeitura::AdicionarItemOPC(const QString& tag, int linha) {
+  try {
+    plc_->adicionarItem(tag, linha);
+  } catch (const std::exception& e) {
+    vERRO = erros::ERROR_9996;
+    janela_.marcarErroThread(true, false);
+    Monitoragem(QStringLiteral("%1 - tag \"%2\": %3").arg(erros::ERROR_9996, tag, QString::fromUtf8(e.what())));
+    if (motivoSemPLC_.isEmpty()) motivoSemPLC_ = QStringLiteral("tag \"%1\": %2").arg(tag, QString::fromUtf8(e.what()));
+    // One row per set-up: with the server gone every one of the 34 tags fails the same way.
+    if (!registroFalhaTag_) {
+      registroFalhaTag_ = true;
+      inserirRegistroErro(erros::ERROR_9996);
+    }
+  }
+}
+
+void TThreadLeitura::BaixarDSR() {
+  if (!plc_) return;
+  try {
+    plc_->escrever(ConexaoPLC::kLinhaEscrita, QStringLiteral("0"));
+    Monitoragem(QStringLiteral("DSR: ") + TagWrite + QStringLiteral(" = 0"));
+  } catch (const std::exception& e) {
+    Monitoragem(QStringLiteral("DSR: ") + TagWrite + QStringLiteral(" não escrito: ") + QString::fromUtf8(e.what()));
+  }
+}
+
+void TThreadLeitura::encerrarPLC() {
+  // Any thread. The worker's own end (after a fault) lowers DSR too: a PLC must never be left
+  // believing that a line which has stopped is waiting for its next box.
+  if (!plc_) return;
+  if (plc_->conectado()) BaixarDSR();
+  plc_->desconectar();
+}
+
+namespace {
+
+// Writes one handshake value and logs it as the window's log shows the handshake; a write that
+// fails is logged too (the worker learns of a dead link from its next read).
+void escreverHandshake(peripherals::ConexaoPLC& plc, JanelaLeitura& janela, int linha, const QString& rotulo,
+                       const QString& tag, const QString& valor) {
+  try {
+    plc.escrever(linha, valor);
+    janela.postarMonitoragem(rotulo + tag + QStringLiteral(" = ") + valor);
+  } catch (const std::exception& e) {
+    if (!plc.encerrado())
+      janela.postarMonitoragem(rotulo + tag + QStringLiteral(" = ") + valor + QStringLiteral(" não escrito: ") +
+                               QString::fromUtf8(e.what()));
+  }
+}
+
+}  // namespace
+
+void TThreadLeitura::passoHandshake(std::function<void()> passo) {
+  // Worker thread. The step runs on the user-interface thread; until it has, the PLC's flags may
+  // still show the box just taken, so the worker does not look at them (esperarHandshake).
+  {
+    const std::lock_guard lock(espera_->lock);
+    ++espera_->handshakesPendentes;
+  }
+  janela_.postarPasso([espera = espera_, passo = std::move(passo)] {
+    passo();
+    {
+      const std::lock_guard lock(espera->lock);
+      --espera->handshakesPendentes;
+    }
+    espera->cv.notify_all();
+  });
+}
+
+void TThreadLeitura::esperarHandshake() {
+  std::unique_lock lock(espera_->lock);
+  espera_->cv.wait(lock, [this] { return espera_->handshakesPendentes == 0 || Terminated(); });
+}
+
+bool TThreadLeitura::pausar(std::chrono::milliseconds tempo) {
+  std::unique_lock lock(espera_->lock);
+  return !espera_->cv.wait_for(lock, tempo, [this] { return Terminated(); });
+}
+
+void TThreadLeitura::aguardandoAsuan() {
+  passoHandshake([plc = plc_, &janela = janela_, tag = TagWrite] {
+    escreverHandshake(*plc, janela, ConexaoPLC::kLinhaEscrita, QStringLiteral("DSR: "), tag, QStringLiteral("1"));
+  });
+  janela_.postarStatus(QStringLiteral("ERP Disponível - Aguardando Retorno..."));
+}
+
+void TThreadLeitura::sincronizarAsuan() {
+  passoHandshake([plc = plc_, &janela = janela_, tagWrite = TagWrite, tagIdent = TagIdent] {
+    escreverHandshake(*plc, janela, ConexaoPLC::kLinhaEscrita, QStringLiteral("DSR: "), tagWrite, QStringLiteral("0"));
+    janela.postarStatus(QStringLiteral("Processando Retorno..."));
+    escreverHandshake(*plc, janela, ConexaoPLC::kLinhaIdentificador, QStringLiteral("DTR: "), tagIdent,
+                      QStringLiteral("0"));
+  });
+}
+
+}  // namespace pa::production
