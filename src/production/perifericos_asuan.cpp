@@ -96,7 +96,7 @@ void TThreadLeitura::AdicionarItemOPC(const QString& tag, int linha) {
 }
 
 void TThreadLeitura::BaixarDSR() {
-  if (!plc_) return;
+  if (!plc_ || plc_->encerrado()) return;  // a run that ended by itself lowered it on its way out
   try {
     plc_->escrever(ConexaoPLC::kLinhaEscrita, QStringLiteral("0"));
     Monitoragem(QStringLiteral("DSR: ") + TagWrite + QStringLiteral(" = 0"));

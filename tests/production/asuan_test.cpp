@@ -330,3 +330,14 @@ TEST_F(AsuanTest, DadosRuinsDoPlcGravamUmaLinhaSoEALinhaSegue) {
   unsetenv("OPC_GRAVADORA_DTR");
   unsetenv("OPC_GRAVADORA_DADOS");
 }
+
+TEST_F(AsuanTest, SimuladorCongeladoEncerraOProcessoEmSegundos) {
+  auto sim = simulador({kPecasZero}, {"--delay", "100000"});
+  inicia();
+  ASSERT_TRUE(esperar([&] { return passosHandshake(sim->lines()).contains(QStringLiteral("DSR=1")); }, 10000));
+  sim->signal(SIGSTOP);  // the server neither answers nor closes: only time tells
+  const bool terminou = esperar([&] { return janela.fim.load(); }, 30000);
+  sim->signal(SIGCONT);
+  ASSERT_TRUE(terminou) << "the run must end, not hang";
+  EXPECT_EQ(mensagens(), QStringList{erros::ERROR_9996});
+}
