@@ -24,6 +24,9 @@ class LeituraRecusada : public std::runtime_error {
 
 // How long the worker leaves a PLC that gives bad data alone before it looks again.
 constexpr std::chrono::milliseconds kPausaFalha{1000};
+// How long the PLC may show the reading already taken before it is acknowledged again.
+constexpr std::chrono::milliseconds kRepeticaoAceita{1000};
+constexpr std::chrono::milliseconds kPausaRepetida{250};
 
 }  // namespace
 
@@ -96,8 +99,22 @@ QString TThreadLeitura::GetValueAsuan() {
   Monitoragem(QStringLiteral("FStringAnterior = ") + FStringAnterior);
   if (resultado == FStringAnterior) {
     resultado.clear();
-    // The flag still stands for the reading already taken; look again a moment later.
-    pausar(intervaloDtr_);
+    const auto agora = std::chrono::steady_clock::now();
+    if (!repetidaDesde_) repetidaDesde_ = agora;
+    if (agora - *repetidaDesde_ >= kRepeticaoAceita) {
+      // The PLC has shown the reading already taken for a whole second: it missed the
+      // acknowledgement, or sent the box twice. Without a new acknowledgement it would wait for
+      // ever; the reading is still not a new box.
+      Monitoragem(QStringLiteral("Leitura repetida descartada: ") + FStringAnterior);
+      repetidaDesde_.reset();
+      Sincronizar();
+      Aguardando();
+    } else {
+      // Right after an acknowledgement the flag may show the box just taken for a moment more.
+      pausar(kPausaRepetida);
+    }
+  } else {
+    repetidaDesde_.reset();
   }
   Monitoragem(QStringLiteral("Valor Retorno Balanca: ") + resultado);
   return resultado;

@@ -194,6 +194,7 @@ private:
   bool registroFalhaTag_ = false;  // a tag registration failure has its row already
   QString falhaPLCAtiva_;          // the PLC failure already logged (code|partial reading), until a good read
   QString encerrarAposErro_;       // the link is gone: the run ends once this box is logged
+  std::optional<std::chrono::steady_clock::time_point> repetidaDesde_;  // the PLC shows the last reading again
   std::chrono::milliseconds intervaloDtr_{20};
   struct Espera {
     std::mutex lock;

@@ -341,3 +341,12 @@ TEST_F(AsuanTest, SimuladorCongeladoEncerraOProcessoEmSegundos) {
   ASSERT_TRUE(terminou) << "the run must end, not hang";
   EXPECT_EQ(mensagens(), QStringList{erros::ERROR_9996});
 }
+
+TEST_F(AsuanTest, LeituraRepetidaNaoEhCaixaNovaMasNaoParaALinha) {
+  auto sim = simulador({kPecasZero, kPecasZero, kDesconhecida}, {"--delay", "20"});
+  inicia();
+  ASSERT_TRUE(esperar([&] { return mensagens().size() == 2; }, 15000)) << mensagens().join('|').toStdString();
+  EXPECT_EQ(mensagens(), (QStringList{erros::ERROR_0010, erros::ERROR_0004}));
+  EXPECT_TRUE(janela.log().contains(QStringLiteral("Leitura repetida descartada: ") + QString::fromStdString(kPecasZero)));
+  ASSERT_TRUE(esperar([&] { return passosHandshake(sim->lines()).contains(QStringLiteral("TAKEN 3")); }, 5000));
+}
