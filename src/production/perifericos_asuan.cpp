@@ -97,6 +97,14 @@ void TThreadLeitura::AdicionarItemOPC(const QString& tag, int linha) {
 
 void TThreadLeitura::BaixarDSR() {
   if (!plc_ || plc_->encerrado()) return;  // a run that ended by itself lowered it on its way out
+  // The acknowledgement of a box already taken goes out first, while the link is still there:
+  // left queued it would fail after the teardown and the PLC would offer that box again.
+  while (espera_->executarProximo()) {
+  }
+  escreverDSRZero();
+}
+
+void TThreadLeitura::escreverDSRZero() {
   try {
     plc_->escrever(ConexaoPLC::kLinhaEscrita, QStringLiteral("0"));
     Monitoragem(QStringLiteral("DSR: ") + TagWrite + QStringLiteral(" = 0"));
@@ -109,7 +117,7 @@ void TThreadLeitura::encerrarPLC() {
   // Any thread. The worker's own end (after a fault) lowers DSR too: a PLC must never be left
   // believing that a line which has stopped is waiting for its next box.
   if (!plc_) return;
-  if (plc_->conectado()) BaixarDSR();
+  if (plc_->conectado()) escreverDSRZero();
   plc_->desconectar();
 }
 
@@ -136,21 +144,32 @@ void TThreadLeitura::passoHandshake(std::function<void()> passo) {
   // still show the box just taken, so the worker does not look at them (esperarHandshake).
   {
     const std::lock_guard lock(espera_->lock);
-    ++espera_->handshakesPendentes;
+    espera_->passos.push_back(std::move(passo));
   }
-  janela_.postarPasso([espera = espera_, passo = std::move(passo)] {
-    passo();
-    {
-      const std::lock_guard lock(espera->lock);
-      --espera->handshakesPendentes;
-    }
-    espera->cv.notify_all();
-  });
+  janela_.postarPasso([espera = espera_] { espera->executarProximo(); });
+}
+
+bool TThreadLeitura::Espera::executarProximo() {
+  std::function<void()> passo;
+  {
+    const std::lock_guard trava(lock);
+    if (passos.empty()) return false;
+    passo = std::move(passos.front());
+    passos.pop_front();
+    executando = true;
+  }
+  passo();
+  {
+    const std::lock_guard trava(lock);
+    executando = false;
+  }
+  cv.notify_all();
+  return true;
 }
 
 void TThreadLeitura::esperarHandshake() {
   std::unique_lock lock(espera_->lock);
-  espera_->cv.wait(lock, [this] { return espera_->handshakesPendentes == 0 || Terminated(); });
+  espera_->cv.wait(lock, [this] { return (espera_->passos.empty() && !espera_->executando) || Terminated(); });
 }
 
 bool TThreadLeitura::pausar(std::chrono::milliseconds tempo) {

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -64,8 +65,9 @@ public:
   quint16 portaServidor() const;  // the Torfresma listening port, 0 when none (for the window's diagnostics)
   bool Encerrado() const { return encerrado_.load(); }  // the run is over (or never started)
 
-  // "Asuan": writes "0" to the PLC's DSR tag (row 98) and logs it; a link that is gone is only
-  // logged. User-interface thread, before the stop's teardown.
+  // "Asuan": runs the handshake steps still queued, then writes "0" to the PLC's DSR tag (row 98)
+  // and logs it; a link that is gone is only logged. User-interface thread, before the stop's
+  // teardown.
   void BaixarDSR();
 
 private:
@@ -96,6 +98,7 @@ private:
   void aguardandoAsuan();
   void sincronizarAsuan();
   void encerrarPLC();
+  void escreverDSRZero();
 
   // the run
   void Execute();
@@ -199,7 +202,10 @@ private:
   struct Espera {
     std::mutex lock;
     std::condition_variable cv;
-    int handshakesPendentes = 0;
+    std::deque<std::function<void()>> passos;  // handshake steps posted, not yet run
+    bool executando = false;                   // a step is running (user-interface thread)
+    // Runs the oldest pending step, if any; false when there was none. User-interface thread.
+    bool executarProximo();
   };
   std::shared_ptr<Espera> espera_ = std::make_shared<Espera>();
   bool vHabilitado_UE = false;

@@ -11,6 +11,7 @@
 #include "test_database.h"
 
 #include <QFile>
+#include <QThread>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <csignal>
@@ -349,4 +350,18 @@ TEST_F(AsuanTest, LeituraRepetidaNaoEhCaixaNovaMasNaoParaALinha) {
   EXPECT_EQ(mensagens(), (QStringList{erros::ERROR_0010, erros::ERROR_0004}));
   EXPECT_TRUE(janela.log().contains(QStringLiteral("Leitura repetida descartada: ") + QString::fromStdString(kPecasZero)));
   ASSERT_TRUE(esperar([&] { return passosHandshake(sim->lines()).contains(QStringLiteral("TAKEN 3")); }, 5000));
+}
+
+TEST_F(AsuanTest, PararComAConfirmacaoDaCaixaAindaNaFilaConfirmaAntesDeSoltar) {
+  auto sim = simulador({kPecasZero}, {"--delay", "20"});
+  inicia();
+  ASSERT_TRUE(esperar([&] { return passosHandshake(sim->lines()).contains(QStringLiteral("DTR=1")); }, 10000));
+  // This thread's event loop stands still: the box is taken and logged, its acknowledgement waits
+  // in the queue when the operator stops the line.
+  for (int i = 0; i < 500 && mensagens().isEmpty(); ++i) QThread::msleep(10);
+  ASSERT_EQ(mensagens(), QStringList{erros::ERROR_0010});
+  para();
+  ASSERT_TRUE(esperar([&] { return passosHandshake(sim->lines()).contains(QStringLiteral("TAKEN 1")); }, 5000))
+      << "the PLC must not be left offering a box the line has taken";
+  EXPECT_EQ(passosHandshake(sim->lines()).last(), QStringLiteral("DSR=0"));
 }
