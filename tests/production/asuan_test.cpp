@@ -353,11 +353,11 @@ TEST_F(AsuanTest, LeituraRepetidaNaoEhCaixaNovaMasNaoParaALinha) {
 }
 
 TEST_F(AsuanTest, PararComAConfirmacaoDaCaixaAindaNaFilaConfirmaAntesDeSoltar) {
-  auto sim = simulador({kPecasZero}, {"--delay", "20"});
+  auto sim = simulador({kPecasZero}, {"--delay", "500"});
   inicia();
-  ASSERT_TRUE(esperar([&] { return passosHandshake(sim->lines()).contains(QStringLiteral("DTR=1")); }, 10000));
-  // This thread's event loop stands still: the box is taken and logged, its acknowledgement waits
-  // in the queue when the operator stops the line.
+  ASSERT_TRUE(esperar([&] { return passosHandshake(sim->lines()).contains(QStringLiteral("DSR=1")); }, 10000));
+  // From here this thread's event loop stands still while the PLC fills its box: the box is taken
+  // and logged, its acknowledgement waits in the queue when the operator stops the line.
   for (int i = 0; i < 500 && mensagens().isEmpty(); ++i) QThread::msleep(10);
   ASSERT_EQ(mensagens(), QStringList{erros::ERROR_0010});
   para();
