@@ -9,7 +9,9 @@
 #include "production/tthread_leitura.h"
 #include "qt_app.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -160,6 +162,36 @@ TEST_F(JanelaAsuanTest, ReinicioPeriodicoTrocaOWorkerSemSobreporConexoes) {
     EXPECT_EQ(c.mid(i, 3), (QStringList{"connect", "write", "disconnect"})) << c.join(' ').toStdString();
   }
   EXPECT_TRUE(mensagensDaLinha().isEmpty());
+}
+
+}  // namespace pa::production::window::test
+
+namespace pa::production::window::test {
+
+TEST_F(JanelaAsuanTest, ServidorInalcancavelAvisaRegistraEParaComMotivo) {
+  banco->exec("update tovra_pcp.parametro_balanca set plc_tag_server = 'opc.tcp://127.0.0.1:" +
+              std::to_string(pa::test::portaLivre()) + "'");
+  selecionaLinha(kLinhaAsuan);
+  QStringList avisos;
+  QTimer vigia;
+  QObject::connect(&vigia, &QTimer::timeout, [&] {
+    auto* modal = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!modal) return;
+    avisos << modal->windowTitle() + QStringLiteral(" | ") + modal->text();
+    modal->close();
+  });
+  vigia.start(20);
+  teclaF10();
+  // Set-up errors are logged and the line starts all the same; its first look at the PLC stops it.
+  auto* status = componente<QLineEdit>("edtprogresso");
+  ASSERT_TRUE(esperar([&] { return status->text().startsWith(QStringLiteral("Parado - ") + erros::ERROR_9996); }))
+      << status->text().toStdString();
+  EXPECT_TRUE(status->text().contains(QStringLiteral("Servidor de tags não encontrado")));
+  EXPECT_EQ(avisos, QStringList{QStringLiteral(".:: Advertência ::. | ") + erros::ERROR_9995});
+  EXPECT_EQ(mensagensDaLinha(), (QStringList{erros::ERROR_9996, erros::ERROR_9996}));
+  EXPECT_EQ(componente<QPushButton>("btnInicio")->text(), QStringLiteral("Iniciar"));
+  EXPECT_FALSE(componente<QTimer>("TimerThread")->isActive());
+  ASSERT_TRUE(esperar([&] { return !janela->temWorker(); }));
 }
 
 }  // namespace pa::production::window::test
