@@ -12,11 +12,6 @@ void ConexaoPLC::definirBiblioteca(std::shared_ptr<BibliotecaOPC> biblioteca) {
   biblioteca_ = std::move(biblioteca);
 }
 
-bool ConexaoPLC::temBiblioteca() const {
-  const std::lock_guard lock(lock_);
-  return biblioteca_ != nullptr;
-}
-
 QByteArray ConexaoPLC::nomeParaBiblioteca(const QString& nome) {
   QByteArray bytes;
   const QString corte = nome.left(kTamanhoNome);
@@ -98,16 +93,6 @@ void ConexaoPLC::desconectar() {
 bool ConexaoPLC::conectado() const {
   const std::lock_guard lock(lock_);
   return myconnectionhandle != -1 && !encerrado_.load();
-}
-
-int ConexaoPLC::itensRegistrados() const {
-  const std::lock_guard lock(lock_);
-  return mynumselecteditems;
-}
-
-QStringList ConexaoPLC::itensDoServidor() const {
-  const std::lock_guard lock(lock_);
-  return itensServidor_;
 }
 
 }  // namespace pa::peripherals

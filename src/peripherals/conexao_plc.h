@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <array>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -30,7 +29,6 @@ class ConexaoPLC {
   ConexaoPLC& operator=(const ConexaoPLC&) = delete;
 
   void definirBiblioteca(std::shared_ptr<BibliotecaOPC> biblioteca);
-  bool temBiblioteca() const;
 
   // Connects the tag server and adds the group; enumerates the server's items and keeps their
   // names. Returns false when the server could not be reached (connection handle -1). Throws
@@ -48,8 +46,6 @@ class ConexaoPLC {
 
   bool conectado() const;
   bool encerrado() const { return encerrado_.load(); }  // desconectar() was called
-  int itensRegistrados() const;                          // mynumselecteditems
-  QStringList itensDoServidor() const;
 
   // The first `kTamanhoNome` characters, each as its low 8 bits: the library's name buffers.
   static QByteArray nomeParaBiblioteca(const QString& nome);
@@ -66,7 +62,7 @@ class ConexaoPLC {
   int mynumselecteditems = 0;
   std::map<int, int32_t> handles_;          // row -> item handle
   std::map<int, OpcVariant> dados_;         // row -> last value read (myitemdataN)
-  QStringList itensServidor_;
+  QStringList itensServidor_;               // kept, as the server offers them; nothing reads them
   std::atomic<bool> encerrado_{false};
 };
 

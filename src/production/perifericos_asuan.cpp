@@ -11,6 +11,24 @@ namespace pa::production {
 
 using peripherals::ConexaoPLC;
 
+namespace {
+
+// Writes one handshake value and logs it as the window's log shows the handshake; a write that
+// fails is logged too (the worker learns of a dead link from its next read).
+void escreverHandshake(peripherals::ConexaoPLC& plc, JanelaLeitura& janela, int linha, const QString& rotulo,
+                       const QString& tag, const QString& valor) {
+  try {
+    plc.escrever(linha, valor);
+    janela.postarMonitoragem(rotulo + tag + QStringLiteral(" = ") + valor);
+  } catch (const std::exception& e) {
+    if (!plc.encerrado())
+      janela.postarMonitoragem(rotulo + tag + QStringLiteral(" = ") + valor + QStringLiteral(" não escrito: ") +
+                               QString::fromUtf8(e.what()));
+  }
+}
+
+}  // namespace
+
 void TThreadLeitura::VerificarPLC() {
   QtdeTagLeitura = ConexaoPLC::kQtdeTagLeitura;
   intervaloDtr_ = std::chrono::milliseconds(std::max(1, contexto_.intervaloDtrMs));
@@ -59,24 +77,22 @@ void TThreadLeitura::BuscarTagsPLC() {
 }
 
 void TThreadLeitura::ConectarServidorOPC(const QString& servidor) {
+  QString motivo;
   try {
     if (!plc_->conectar(servidor)) {
-      Monitoragem(QStringLiteral("Servidor de tags não encontrado: ") + servidor);
+      motivo = QStringLiteral("Servidor de tags não encontrado: ") + servidor;
+      Monitoragem(motivo);
       janela_.avisar(peripherals::kTituloAdvertencia, erros::ERROR_9995);
       janela_.pararProcesso();
-      if (motivoSemPLC_.isEmpty()) motivoSemPLC_ = QStringLiteral("Servidor de tags não encontrado: ") + servidor;
     }
   } catch (const std::exception& e) {
-    Monitoragem(erros::ERROR_9995 + QStringLiteral(" - ") + QString::fromUtf8(e.what()));
-    if (motivoSemPLC_.isEmpty()) motivoSemPLC_ = QString::fromUtf8(e.what());
-    vERRO = erros::ERROR_9995;
-    janela_.marcarErroThread(true, false);
-    return;
+    motivo = QString::fromUtf8(e.what());
+    Monitoragem(erros::ERROR_9995 + QStringLiteral(" - ") + motivo);
   }
-  if (!plc_->conectado()) {
-    vERRO = erros::ERROR_9995;
-    janela_.marcarErroThread(true, false);
-  }
+  if (motivo.isEmpty()) return;
+  vERRO = erros::ERROR_9995;
+  janela_.marcarErroThread(true, false);
+  if (motivoSemPLC_.isEmpty()) motivoSemPLC_ = motivo;
 }
 
 void TThreadLeitura::AdicionarItemOPC(const QString& tag, int linha) {
@@ -101,43 +117,18 @@ void TThreadLeitura::BaixarDSR() {
   // left queued it would fail after the teardown and the PLC would offer that box again.
   while (espera_->executarProximo()) {
   }
-  escreverDSRZero();
-}
-
-void TThreadLeitura::escreverDSRZero() {
-  try {
-    plc_->escrever(ConexaoPLC::kLinhaEscrita, QStringLiteral("0"));
-    Monitoragem(QStringLiteral("DSR: ") + TagWrite + QStringLiteral(" = 0"));
-  } catch (const std::exception& e) {
-    Monitoragem(QStringLiteral("DSR: ") + TagWrite + QStringLiteral(" não escrito: ") + QString::fromUtf8(e.what()));
-  }
+  escreverHandshake(*plc_, janela_, ConexaoPLC::kLinhaEscrita, QStringLiteral("DSR: "), TagWrite, QStringLiteral("0"));
 }
 
 void TThreadLeitura::encerrarPLC() {
   // Any thread. The worker's own end (after a fault) lowers DSR too: a PLC must never be left
   // believing that a line which has stopped is waiting for its next box.
   if (!plc_) return;
-  if (plc_->conectado()) escreverDSRZero();
+  if (plc_->conectado())
+    escreverHandshake(*plc_, janela_, ConexaoPLC::kLinhaEscrita, QStringLiteral("DSR: "), TagWrite, QStringLiteral("0"));
   plc_->desconectar();
 }
 
-namespace {
-
-// Writes one handshake value and logs it as the window's log shows the handshake; a write that
-// fails is logged too (the worker learns of a dead link from its next read).
-void escreverHandshake(peripherals::ConexaoPLC& plc, JanelaLeitura& janela, int linha, const QString& rotulo,
-                       const QString& tag, const QString& valor) {
-  try {
-    plc.escrever(linha, valor);
-    janela.postarMonitoragem(rotulo + tag + QStringLiteral(" = ") + valor);
-  } catch (const std::exception& e) {
-    if (!plc.encerrado())
-      janela.postarMonitoragem(rotulo + tag + QStringLiteral(" = ") + valor + QStringLiteral(" não escrito: ") +
-                               QString::fromUtf8(e.what()));
-  }
-}
-
-}  // namespace
 
 void TThreadLeitura::passoHandshake(std::function<void()> passo) {
   // Worker thread. The step runs on the user-interface thread; until it has, the PLC's flags may

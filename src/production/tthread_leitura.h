@@ -98,7 +98,6 @@ private:
   void aguardandoAsuan();
   void sincronizarAsuan();
   void encerrarPLC();
-  void escreverDSRZero();
 
   // the run
   void Execute();
