@@ -176,11 +176,14 @@ void TThreadLeitura::aguardandoAsuan() {
 }
 
 void TThreadLeitura::sincronizarAsuan() {
-  passoHandshake([plc = plc_, &janela = janela_, tagWrite = TagWrite, tagIdent = TagIdent] {
-    escreverHandshake(*plc, janela, ConexaoPLC::kLinhaEscrita, QStringLiteral("DSR: "), tagWrite, QStringLiteral("0"));
-    janela.postarStatus(QStringLiteral("Processando Retorno..."));
-    escreverHandshake(*plc, janela, ConexaoPLC::kLinhaIdentificador, QStringLiteral("DTR: "), tagIdent,
-                      QStringLiteral("0"));
+  // Two steps with the status between them, all posted from here: a status posted from inside a
+  // step would land behind the next box's "ready" status and stay on the line while it waits.
+  passoHandshake([plc = plc_, &janela = janela_, tag = TagWrite] {
+    escreverHandshake(*plc, janela, ConexaoPLC::kLinhaEscrita, QStringLiteral("DSR: "), tag, QStringLiteral("0"));
+  });
+  janela_.postarStatus(QStringLiteral("Processando Retorno..."));
+  passoHandshake([plc = plc_, &janela = janela_, tag = TagIdent] {
+    escreverHandshake(*plc, janela, ConexaoPLC::kLinhaIdentificador, QStringLiteral("DTR: "), tag, QStringLiteral("0"));
   });
 }
 

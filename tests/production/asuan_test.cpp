@@ -364,4 +364,6 @@ TEST_F(AsuanTest, PararComAConfirmacaoDaCaixaAindaNaFilaConfirmaAntesDeSoltar) {
   ASSERT_TRUE(esperar([&] { return passosHandshake(sim->lines()).contains(QStringLiteral("TAKEN 1")); }, 5000))
       << "the PLC must not be left offering a box the line has taken";
   EXPECT_EQ(passosHandshake(sim->lines()).last(), QStringLiteral("DSR=0"));
+  // However late the user-interface thread ran the handshake, the status shows the line ready.
+  EXPECT_EQ(janela.status().last(), QStringLiteral("ERP Disponível - Aguardando Retorno..."));
 }
