@@ -285,7 +285,9 @@ TEST_F(RegistroCaixa, SessaoPerdidaNoMeioDoRegistroNaoDeixaMeiaCaixaNemDuplicata
   e.controlador->flush();
   QString pid;
   ASSERT_TRUE(esperar([&] {
+    // This test's own database only: suites running beside it block on the same table.
     pid = valor(QStringLiteral("select pid from pg_stat_activity where wait_event_type = 'Lock'"
+                               " and datname = current_database()"
                                " and query like 'insert into tovra_pcp.producao_automatica%'")).toString();
     return !pid.isEmpty();
   }, 10000));

@@ -125,7 +125,14 @@ TEST_F(FimDoWorkerTest, IniciarEnquantoOWorkerParadoTerminaACaixaEsperaPorEle) {
   PQclear(PQexec(trava.get(), "begin; lock table tovra_pcp.producao_automatica in access exclusive mode"));
   controlador->write("ERRO1");
   controlador->flush();
-  esperar([] { return false; }, 300);
+  // Stop only once the worker is inside the box, waiting for the table.
+  ASSERT_TRUE(esperar([&] {
+    PGresult* r = PQexec(trava.get(), "select count(*) from pg_stat_activity where wait_event_type = 'Lock'"
+                                      " and datname = current_database()");
+    const bool esperando = PQresultStatus(r) == PGRES_TUPLES_OK && std::string(PQgetvalue(r, 0, 0)) != "0";
+    PQclear(r);
+    return esperando;
+  }));
   componente<QPushButton>("btnInicio")->click();  // Parar
   componente<QPushButton>("btnInicio")->click();  // Iniciar again at once
   EXPECT_EQ(componente<QLineEdit>("edtprogresso")->text(), QStringLiteral("Aguardando o término do processo anterior..."));
