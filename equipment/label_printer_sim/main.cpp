@@ -51,6 +51,14 @@ int main(int argc, char** argv) {
   }
   const bool mostrar = p.isSet(QStringLiteral("show"));
 
+  // SIGINT/SIGTERM end the run cleanly (threads joined, every stored label complete). Set up
+  // before "LISTENING": whoever reads that line may stop the printer at once.
+  if (::pipe(sinal) != 0) return 2;
+  std::signal(SIGINT, aoSinal);
+  std::signal(SIGTERM, aoSinal);
+  QSocketNotifier notificador(sinal[0], QSocketNotifier::Read);
+  QObject::connect(&notificador, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
+
   ImpressoraVirtual impressora(o);
   impressora.aoReceber([mostrar](int n, const QByteArray& dados, const QString& arquivo) {
     printLine(QStringLiteral("LABEL %1 %2 bytes %3").arg(n).arg(dados.size()).arg(arquivo));
@@ -63,12 +71,6 @@ int main(int argc, char** argv) {
   }
   printLine(QStringLiteral("LISTENING %1").arg(impressora.porta()));
 
-  // SIGINT/SIGTERM end the run cleanly (threads joined, every stored label complete).
-  if (::pipe(sinal) != 0) return 2;
-  std::signal(SIGINT, aoSinal);
-  std::signal(SIGTERM, aoSinal);
-  QSocketNotifier notificador(sinal[0], QSocketNotifier::Read);
-  QObject::connect(&notificador, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
   const int codigo = app.exec();
   impressora.parar();
   printLine(QStringLiteral("DONE %1 labels").arg(impressora.etiquetas().size()));
