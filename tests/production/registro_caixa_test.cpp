@@ -5,7 +5,7 @@
 #include "../labels/cups_privado.h"
 #include "db/connection.h"
 #include "db/query.h"
-#include "janela_teste.h"
+#include "estacao_teste.h"
 #include "label_printer_sim/label_printer.h"
 #include "labels/configuracao.h"
 #include "module/data_module.h"
@@ -26,70 +26,14 @@ using namespace pa;
 using namespace pa::production;
 using pa::production::test::esperar;
 using pa::production::test::JanelaTeste;
+using pa::production::test::Estacao;
+using pa::production::test::leitura;
 
 namespace {
 
 using pa::test::portaLivre;
 
-QString leitura(int produto, qint64 preEtiqueta, const QString& pecas, const QString& peso) {
-  return QStringLiteral("%1%2R10%3%%4").arg(produto, 9, 10, QLatin1Char('0')).arg(preEtiqueta).arg(pecas, peso);
-}
-
 const QString kOk = QStringLiteral("200: Transação OK");
-
-// The demo station's worker on line 3, with its own session, fed by a controller on loopback.
-struct Estacao {
-  db::Connection conexao;
-  JanelaTeste janela;
-  std::unique_ptr<TThreadLeitura> worker;
-  std::unique_ptr<QTcpSocket> controlador;
-
-  ~Estacao() {
-    if (worker) {
-      worker->DesconectarThread();
-      worker.reset();
-    }
-  }
-
-  void inicia(const std::string& conninfo, quint16 porta) {
-    conexao.setLoginSettings({QString::fromStdString(conninfo), {}, {}});
-    conexao.open();
-    db::Query q(conexao, QStringLiteral("select * from tovra_pcp.linha_producao where id_linha_producao = 3"));
-    q.open();
-    janela.ctx.linha = db::Registro::daLinhaAtual(q);
-    db::Query p(conexao, QStringLiteral("select * from tovra_pcp.parametro_balanca where estacao = 'ESTACAO-DEMO'"));
-    p.open();
-    janela.ctx.parametrosProducao = db::Registro::daLinhaAtual(p);
-    janela.ctx.nomeEstacao = QStringLiteral("ESTACAO-DEMO");
-    worker = TThreadLeitura::Create(janela, conexao);
-    ASSERT_TRUE(worker);
-    worker->LimpaVariaveis();
-    worker->Start();
-    controlador = std::make_unique<QTcpSocket>();
-    controlador->connectToHost(QHostAddress::LocalHost, porta);
-    ASSERT_TRUE(controlador->waitForConnected(3000));
-  }
-
-  // Sends a box and returns everything the controller got until the worker waits for the next
-  // one (the answer and the grid refresh are the box's last acts).
-  QString caixa(const QString& texto) {
-    const int antes = janela.atualizacoes;
-    controlador->readAll();
-    controlador->write(peripherals::paraCodigoSistema(texto));
-    controlador->flush();
-    QByteArray resposta;
-    const bool fim = esperar([&] {
-      resposta += controlador->readAll();
-      return janela.atualizacoes > antes || janela.fim;
-    }, 20000);
-    esperar([&] {
-      resposta += controlador->readAll();
-      return false;
-    }, 100);  // nothing more may follow
-    if (!fim) return QStringLiteral("sem resultado");
-    return peripherals::deCodigoSistema(resposta);
-  }
-};
 
 class RegistroCaixa : public ::testing::Test {
 protected:
@@ -131,12 +75,12 @@ protected:
   Estacao& estacao() {
     if (!a) {
       a = std::make_unique<Estacao>();
-      a->inicia(banco->conninfo(), porta);
+      EXPECT_TRUE(a->inicia(banco->conninfo(), 3, porta, QStringLiteral("ESTACAO-DEMO")));
     }
     return *a;
   }
   QString caixa(int produto, int pre, const QString& pecas, const QString& peso) {
-    return estacao().caixa(leitura(produto, 1000300000 + pre, pecas, peso));
+    return estacao().resposta(leitura(produto, 1000300000 + pre, pecas, peso));
   }
   QStringList etiquetas() const {
     QStringList l;

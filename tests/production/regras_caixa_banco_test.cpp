@@ -4,7 +4,7 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "module/data_module.h"
-#include "janela_teste.h"
+#include "estacao_teste.h"
 #include "peripherals/codepage.h"
 #include "production/erros_producao.h"
 #include "production/tthread_leitura.h"
@@ -24,69 +24,12 @@ using namespace pa;
 using namespace pa::production;
 using pa::production::test::JanelaTeste;
 using pa::production::test::esperar;
+using pa::production::test::Estacao;
+using pa::production::test::leitura;
 
 namespace {
 
 using pa::test::portaLivre;
-
-// Product code (9 digits), pre-label (10), "R10", pieces (2), "%", weight text.
-QString leitura(int produto, qint64 preEtiqueta, const QString& pecas, const QString& peso) {
-  return QStringLiteral("%1%2R10%3%%4").arg(produto, 9, 10, QLatin1Char('0')).arg(preEtiqueta).arg(pecas, peso);
-}
-
-// One station: its own session, window, worker and controller.
-struct Estacao {
-  db::Connection conexao;
-  JanelaTeste janela;
-  std::unique_ptr<TThreadLeitura> worker;
-  std::unique_ptr<QTcpSocket> controlador;
-  quint16 porta = 0;
-
-  ~Estacao() {
-    if (worker) {
-      worker->DesconectarThread();
-      worker.reset();
-    }
-  }
-
-  void inicia(const std::string& conninfo, qint64 linha, quint16 p) {
-    porta = p;
-    conexao.setLoginSettings({QString::fromStdString(conninfo), {}, {}});
-    conexao.open();
-    db::Query q(conexao, QStringLiteral("select * from tovra_pcp.linha_producao where id_linha_producao = :id"));
-    q.setParam(QStringLiteral("id"), QVariant(qlonglong(linha)));
-    q.open();
-    janela.ctx.linha = db::Registro::daLinhaAtual(q);
-    worker = TThreadLeitura::Create(janela, conexao);
-    ASSERT_TRUE(worker);
-    worker->LimpaVariaveis();
-    worker->Start();
-    controlador = std::make_unique<QTcpSocket>();
-    controlador->connectToHost(QHostAddress::LocalHost, porta);
-    ASSERT_TRUE(controlador->waitForConnected(3000));
-  }
-
-  // Sends one box and waits for its answer: the error text, or empty when the box was registered.
-  // This fixture prints no labels: a registered box whose label failed (9992) counts as passed.
-  QString caixa(const QString& texto) {
-    controlador->readAll();
-    controlador->write(peripherals::paraCodigoSistema(texto));
-    controlador->flush();
-    QByteArray resposta;
-    if (!esperar([&] {
-          resposta += controlador->readAll();
-          return !resposta.isEmpty();
-        }, 20000))
-      return QStringLiteral("sem resultado");
-    if (resposta.startsWith("200")) return {};
-    db::Query q(conexao, QStringLiteral("select mensagem_erro, id_lote_entrada from tovra_pcp.producao_automatica"
-                                        " order by id_producao_automatica desc limit 1"));
-    q.open();
-    const QString erro = q.field(QStringLiteral("mensagem_erro")).asString();
-    if (erro == erros::ERROR_9992 && !q.field(QStringLiteral("id_lote_entrada")).isNull()) return {};
-    return erro;
-  }
-};
 
 class RegrasCaixaBanco : public ::testing::Test {
 protected:
@@ -173,13 +116,13 @@ protected:
   Estacao& estacao() {
     if (!a) {
       a = std::make_unique<Estacao>();
-      a->inicia(banco->conninfo(), 10, porta);
+      EXPECT_TRUE(a->inicia(banco->conninfo(), 10, porta));
     }
     return *a;
   }
 
   QString caixa(int produto, const QString& pecas, const QString& peso) {
-    return estacao().caixa(leitura(produto, 1000000000 + ++ultimaPre, pecas, peso));
+    return estacao().erro(leitura(produto, 1000000000 + ++ultimaPre, pecas, peso));
   }
 
   // Every lot of the date: its number, weight, state and what its pre-labels carry.
@@ -283,10 +226,10 @@ TEST_F(RegrasCaixaBanco, LinhaSemOrigemNaoUsaAOrdemAnteriorEALinhaNaoPassaParaAC
   // A reprocess line has no order search of its own: the previous box's order must not be reused.
   sql(QStringLiteral("update tovra_pcp.linha_producao set tipo_processo = 'RE' where id_linha_producao = 11"));
   Estacao& e = estacao();
-  EXPECT_EQ(e.caixa(leitura(1234, 1000100001, QStringLiteral("05"), QStringLiteral("12345g"))), erros::ERROR_0006);
+  EXPECT_EQ(e.erro(leitura(1234, 1000100001, QStringLiteral("05"), QStringLiteral("12345g"))), erros::ERROR_0006);
   EXPECT_TRUE(e.janela.log().contains(QStringLiteral("Linha de tipo de processo \"RE\" sem busca de ordem de produção: caixa recusada")));
   // A box rejected before its pre-label is read goes under the window's line, not the last box's.
-  EXPECT_EQ(e.caixa(QStringLiteral("ERRO1")), erros::ERROR_0024);
+  EXPECT_EQ(e.erro(QStringLiteral("ERRO1")), erros::ERROR_0024);
   db::Query q(e.conexao, QStringLiteral("select id_linha_producao, id_tabela_pcp from tovra_pcp.producao_automatica"
                                         " where id_lote_entrada is null order by id_producao_automatica"));
   q.open();
@@ -357,7 +300,7 @@ TEST_F(RegrasCaixaBanco, AmostraDaPrimeiraCaixaSemIntervaloEReleituraDaAmostraCo
   EXPECT_TRUE(valor(QStringLiteral("select id_lote_separacao from tovra_pcp.pre_etiqueta where id_pre_etiqueta = 1000000002")).isNull());
 
   Estacao& e = estacao();
-  EXPECT_EQ(e.caixa(leitura(2001, 1000000001, QStringLiteral("05"), QStringLiteral("10800g"))), erros::ERROR_0018);  // not collected yet
+  EXPECT_EQ(e.erro(leitura(2001, 1000000001, QStringLiteral("05"), QStringLiteral("10800g"))), erros::ERROR_0018);  // not collected yet
   db::Query q(e.conexao, QStringLiteral(
       "select amostra, amostra_automatica, user_separacao_amostra, data_separacao_amostra is not null separada, sequencia_etiqueta"
       "  from tovra_pcp.pre_etiqueta where id_pre_etiqueta = 1000000001"));
@@ -370,7 +313,7 @@ TEST_F(RegrasCaixaBanco, AmostraDaPrimeiraCaixaSemIntervaloEReleituraDaAmostraCo
 
   // Collected, then read again (a little heavier): it stays in its lot, whose weight follows it.
   sql(QStringLiteral("update tovra_pcp.pre_etiqueta set data_coleta_amostra = localtimestamp where id_pre_etiqueta = 1000000001"));
-  EXPECT_EQ(e.caixa(leitura(2001, 1000000001, QStringLiteral("05"), QStringLiteral("10900g"))), QString());
+  EXPECT_EQ(e.erro(leitura(2001, 1000000001, QStringLiteral("05"), QStringLiteral("10900g"))), QString());
   const auto l = lotes();
   ASSERT_EQ(l.size(), 1);
   EXPECT_EQ(l[0].preEtiquetas, 1);
@@ -420,7 +363,7 @@ TEST_F(RegrasCaixaBanco, ControlePorOrdem) {
 TEST_F(RegrasCaixaBanco, DuasEstacoesNoMesmoProdutoEDataNuncaDividemUmNumeroDeLoteNemPerdemPeso) {
   Estacao& a = estacao();
   Estacao b;
-  b.inicia(banco->conninfo(), 11, porta2);
+  ASSERT_TRUE(b.inicia(banco->conninfo(), 11, porta2));
   const int caixas = 12;
   int aceitasA = 0, aceitasB = 0;
   for (int i = 1; i <= caixas; ++i) {
@@ -533,7 +476,7 @@ TEST_F(RegrasCaixaBanco, TodaConsultaDaCaixaUsaIndiceComHistoricoGrande) {
   Planos planos;
   Estacao& e = estacao();
   PQsetNoticeProcessor(e.conexao.handle(), guardaPlano, &planos);
-  EXPECT_EQ(e.caixa(leitura(1234, 1000000201, QStringLiteral("05"), QStringLiteral("12345g"))), erros::ERROR_0017);
+  EXPECT_EQ(e.erro(leitura(1234, 1000000201, QStringLiteral("05"), QStringLiteral("12345g"))), erros::ERROR_0017);
   EXPECT_EQ(caixa(2001, QStringLiteral("05"), QStringLiteral("10800g")), QString());
   EXPECT_EQ(caixa(2001, QStringLiteral("05"), QStringLiteral("10800g")), QString());
   PQsetNoticeProcessor(e.conexao.handle(), nullptr, nullptr);

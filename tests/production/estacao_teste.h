@@ -1,0 +1,43 @@
+#pragma once
+
+#include "db/connection.h"
+#include "janela_teste.h"
+#include "production/tthread_leitura.h"
+
+#include <QString>
+#include <QTcpSocket>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace pa::production::test {
+
+// Product code (9 digits), pre-label (10), "R10", pieces (2), "%", weight text.
+QString leitura(int produto, qint64 preEtiqueta, const QString& pecas, const QString& peso);
+
+// One Torfresma station: its own session, window, worker and a controller on loopback.
+struct Estacao {
+  db::Connection conexao;
+  JanelaTeste janela;
+  std::unique_ptr<TThreadLeitura> worker;
+  std::unique_ptr<QTcpSocket> controlador;
+  quint16 porta = 0;
+
+  ~Estacao();
+
+  // Runs line `linha` (with the named station's peripheral parameters when `estacao` is given)
+  // and connects the controller. A set-up that fails fails the test through the result.
+  [[nodiscard]] ::testing::AssertionResult inicia(const std::string& conninfo, qint64 linha, quint16 porta,
+                                                  const QString& estacao = {});
+
+  // Sends one reading and returns everything the controller got until the worker asked for the
+  // grid refresh (the box's last act), or "sem resultado".
+  QString resposta(const QString& texto);
+
+  // Sends one reading and waits for its answer: the box's error text from the log, or empty when
+  // it was registered. A registered box whose label failed (9992) counts as registered here.
+  QString erro(const QString& texto);
+};
+
+}  // namespace pa::production::test
