@@ -246,17 +246,22 @@ void Connection::setEsperaReconexao(EsperaReconexao espera) {
   espera_ = espera;
 }
 
+void Connection::setRelogioEspera(std::function<std::chrono::steady_clock::time_point()> relogio) {
+  std::lock_guard lock(statementLock_);
+  relogioEspera_ = std::move(relogio);
+}
+
 void Connection::marcarPerdida(const QString& motivo) {
   motivoPerda_ = motivo;
   if (perdida_.exchange(true)) return;
   // The first attempt is due at once: a server that only ended this session answers right away.
-  proximaTentativa_ = Relogio::now();
+  proximaTentativa_ = relogioEspera_();
   proximaEspera_ = espera_.primeira;
   avisar(true, motivo);
 }
 
 void Connection::tentarRestabelecer() {
-  if (Relogio::now() < proximaTentativa_) throw SessaoPerdida(motivoPerda_, false);
+  if (relogioEspera_() < proximaTentativa_) throw SessaoPerdida(motivoPerda_, false);
   ++tentativas_;
   try {
     const Marca marca(restabelecendo_);
@@ -275,7 +280,7 @@ void Connection::tentarRestabelecer() {
     executarPendentes();
   } catch (const DatabaseError& e) {
     motivoPerda_ = e.message();
-    proximaTentativa_ = Relogio::now() + proximaEspera_;
+    proximaTentativa_ = relogioEspera_() + proximaEspera_;
     proximaEspera_ = std::min(proximaEspera_ * 2, espera_.maxima);
     throw SessaoPerdida(e.message(), false);
   }

@@ -119,6 +119,9 @@ public:
   void adicionarObservador(ObservadorSessao* observador);
   void removerObservador(ObservadorSessao* observador);
   void setEsperaReconexao(EsperaReconexao espera);
+  // The clock the back-off counts on (the steady clock unless set). A test steps its own clock
+  // past a wait instead of sleeping through it. Not the connect time-out: that one is real.
+  void setRelogioEspera(std::function<std::chrono::steady_clock::time_point()> relogio);
   int tentativasReconexao() const;  // attempts made since the connection was created
 
   // Asks the server to cancel the statement in flight, if any (libpq cancel). Any thread; does not
@@ -161,6 +164,7 @@ private:
   EsperaReconexao espera_;
   std::chrono::milliseconds proximaEspera_{0};
   std::chrono::steady_clock::time_point proximaTentativa_{};
+  std::function<std::chrono::steady_clock::time_point()> relogioEspera_ = [] { return std::chrono::steady_clock::now(); };
   std::atomic<int> tentativas_{0};
   std::deque<std::function<void(Connection&)>> pendentes_;
 

@@ -150,6 +150,19 @@ void TF_Erro::construir() {
 void TF_Erro::Translate(QObject* /*Sender*/, const std::exception& E) { Translate(textoExcecao(E)); }
 
 void TF_Erro::Translate(const QString& texto) {
+  pendentes_.append(texto);
+  // Called again from inside the open dialog's loop: exec() on the open dialog would put the new
+  // message under the operator's eyes in place of the one he is reading, and return at once.
+  if (tratando_) return;
+  tratando_ = true;
+  struct Fim {
+    bool& tratando;
+    ~Fim() { tratando = false; }
+  } fim{tratando_};
+  while (!pendentes_.isEmpty()) tratar(pendentes_.takeFirst());
+}
+
+void TF_Erro::tratar(const QString& texto) {
   if (texto.contains(kMarcaContabil)) {
     try {
       processarContabilizacao();

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <exception>
 
 class QAction;
@@ -23,7 +24,8 @@ public:
   explicit TF_Erro(QWidget* parent = nullptr);
 
   // The application-wide exception handler: accounting-posting errors list their inconsistencies,
-  // every other error is shown translated in this dialog (modal).
+  // every other error is shown translated in this dialog (modal). One error at a time: an error
+  // raised while one is being handled (an event run by the open dialog's loop) waits until it closes.
   void Translate(QObject* Sender, const std::exception& E);
   void Translate(const QString& texto);
 
@@ -47,9 +49,13 @@ protected:
 
 private:
   void construir();
+  void tratar(const QString& texto);
   void mostrar(const QString& texto);
   QString traduzir(const QString& texto) const;
   void processarContabilizacao();
+
+  QStringList pendentes_;  // raw texts of errors waiting for the one on screen, oldest first
+  bool tratando_ = false;
 };
 
 // The raw text of an exception: a database error's own message, or what() read as UTF-8.

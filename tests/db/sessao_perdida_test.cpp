@@ -6,13 +6,14 @@
 #include "support/test_database.h"
 
 #include <QStringList>
-#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <memory>
 #include <mutex>
+#include <poll.h>
 #include <thread>
 
 namespace pa::db {
@@ -155,12 +156,15 @@ TEST_F(SessaoPerdidaTest, LoginProprioEntraDeNovoComOsPassosDeEntrada) {
 }
 
 // While the server stays away, statements fail at once between spaced attempts; when it is back,
-// what was left for the session's return runs first, in order, and then the statement.
+// what was left for the session's return runs first, in order, and then the statement. The
+// back-off counts on a clock the test steps.
 TEST_F(SessaoPerdidaTest, ServidorAusenteEsperaComIntervalosEDepoisGravaAsPendencias) {
   std::unique_ptr<PGconn, PgFinish> host(PQconnectdb(banco->conninfo().c_str()));
   ASSERT_EQ(PQstatus(host.get()), CONNECTION_OK);
   conexao.adopt(host.get());
-  conexao.setEsperaReconexao({100ms, 200ms, 3000ms});
+  conexao.setEsperaReconexao({100ms, 300ms, 3000ms});
+  auto agora = std::chrono::steady_clock::now();
+  conexao.setRelogioEspera([&agora] { return agora; });
   banco->exec("create table public.pendencias (n int, pid int); grant all on public.pendencias to erp_operador");
 
   permiteConexoes(false);
@@ -173,24 +177,34 @@ TEST_F(SessaoPerdidaTest, ServidorAusenteEsperaComIntervalosEDepoisGravaAsPenden
       q.execute();
     });
   }
-  // The first attempt after the loss is made at once and fails; the next statement comes before
-  // the back-off allows another and fails without trying.
+  // The first attempt after the loss is made at once and fails.
+  const int antes = conexao.tentativasReconexao();
   try {
     valor(QStringLiteral("select 1"));
     FAIL();
   } catch (const SessaoPerdida& e) {
     EXPECT_FALSE(e.emDuvida());  // never sent
   }
-  const int tentativas = conexao.tentativasReconexao();
-  EXPECT_GE(tentativas, 1);
-  EXPECT_THROW(valor(QStringLiteral("select 1")), SessaoPerdida);
-  EXPECT_EQ(conexao.tentativasReconexao(), tentativas);
-  EXPECT_FALSE(conexao.restabelecer());
+  EXPECT_EQ(conexao.tentativasReconexao(), antes + 1);
+  // Then one attempt per wait, each wait twice the last up to the longest: a statement or a
+  // restabelecer() before the wait is over fails without trying.
+  const struct {
+    std::chrono::milliseconds passo;
+    int tentativas;  // made so far since the loss
+  } passos[] = {{99ms, 1}, {1ms, 2}, {199ms, 2}, {1ms, 3}, {299ms, 3}, {1ms, 4}, {300ms, 5}};
+  for (const auto& p : passos) {
+    agora += p.passo;
+    EXPECT_THROW(valor(QStringLiteral("select 1")), SessaoPerdida);
+    EXPECT_FALSE(conexao.restabelecer());
+    EXPECT_EQ(conexao.tentativasReconexao() - antes, p.tentativas) << "after a step of " << p.passo.count() << " ms";
+  }
 
   permiteConexoes(true);
-  std::this_thread::sleep_for(250ms);  // past the longest back-off of these settings
+  EXPECT_FALSE(conexao.restabelecer());  // the server is back, the wait is not over
+  agora += 300ms;
   EXPECT_EQ(valor(QStringLiteral("select string_agg(n::text, ',' order by n) from public.pendencias")).toString(),
             QStringLiteral("1,2,3"));
+  EXPECT_EQ(conexao.tentativasReconexao() - antes, 6);
   EXPECT_EQ(valor(QStringLiteral("select count(distinct pid) from public.pendencias where pid = pg_backend_pid()")).toInt(), 1);
   EXPECT_EQ(observador.avisos(), (QStringList{QStringLiteral("perdida"), QStringLiteral("restabelecida")}));
 }
@@ -226,23 +240,32 @@ TEST_F(SessaoPerdidaTest, TransacaoNaoContinuaNumaSessaoNova) {
 TEST_F(SessaoPerdidaTest, CancelarInterrompeOComandoEmAndamento) {
   conexao.setLoginSettings({QString::fromStdString(banco->conninfo()), {}, {}});
   valor(QStringLiteral("select 1"));
+  // The statement says when it is under way: a cancel that reaches an idle session is lost.
+  std::unique_ptr<PGconn, PgFinish> ouvinte(PQconnectdb(banco->conninfo().c_str()));
+  ASSERT_EQ(PQstatus(ouvinte.get()), CONNECTION_OK);
+  PQclear(PQexec(ouvinte.get(), "listen comando_em_andamento"));
   std::exception_ptr erro;
-  std::atomic<bool> fim{false};
   std::thread t([&] {
     try {
-      valor(QStringLiteral("select pg_sleep(60)"));
+      Query q(conexao, QStringLiteral("DO $$ BEGIN PERFORM pg_notify('comando_em_andamento', ''); COMMIT;"
+                                      " PERFORM pg_sleep(60); END $$"));
+      q.execute();
     } catch (...) {
       erro = std::current_exception();
     }
-    fim = true;
   });
-  // Cancels until the sleep has started and been stopped.
-  bool terminou = false;
-  for (int i = 0; i < 200 && !terminou; ++i) {
-    conexao.cancelarComando();
-    std::this_thread::sleep_for(50ms);
-    terminou = fim.load();
+  bool avisado = false;
+  for (const auto limite = std::chrono::steady_clock::now() + 30s; !avisado && std::chrono::steady_clock::now() < limite;) {
+    pollfd p{PQsocket(ouvinte.get()), POLLIN, 0};
+    if (::poll(&p, 1, 1000) < 0 && errno != EINTR) break;
+    PQconsumeInput(ouvinte.get());
+    while (PGnotify* n = PQnotifies(ouvinte.get())) {
+      avisado = true;
+      PQfreemem(n);
+    }
   }
+  EXPECT_TRUE(avisado);
+  EXPECT_TRUE(conexao.cancelarComando());
   t.join();
   ASSERT_TRUE(erro);
   try {

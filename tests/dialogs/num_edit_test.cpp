@@ -128,7 +128,7 @@ TEST_F(NumEditTest, ForaDoIntervaloChamaOEventoEGuardaOFoco) {
   edit->setValue(10);
   outro->setFocus();
   EXPECT_TRUE(QTest::qWaitFor([this] { return outro->hasFocus(); }));
-  QTest::qWait(20);
+  QCoreApplication::processEvents();  // the focus is taken back by a posted call, when it is
   EXPECT_TRUE(outro->hasFocus());
   EXPECT_EQ(chamadas, 1);
 }

@@ -61,7 +61,7 @@ TEST_F(PreviewTest, AoMostrarGeraUmaVezEFicaNaPrimeiraPagina) {
   EXPECT_EQ(preview->L_Status->text(), QStringLiteral("Página 1 de 4"));
   preview->AdrockComboBox1->setFocus();
   preview->NumEdit1->setFocus();
-  QTest::qWait(10);
+  QCoreApplication::processEvents();  // whatever the focus change posted has run
   EXPECT_EQ(relatorio.geracoes, 1);  // the focus coming back does not generate again
 }
 

@@ -21,11 +21,15 @@
 namespace pa::dialogs {
 namespace {
 
-// Counts how often a widget is shown.
+// Counts how often a widget is shown; `aoExibir`, when set, runs inside the dialog's loop after
+// each show.
 struct ContaExibicoes : QObject {
   int vezes = 0;
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Show) ++vezes;
+  std::function<void()> aoExibir;
+  bool eventFilter(QObject* alvo, QEvent* e) override {
+    if (e->type() != QEvent::Show) return false;
+    ++vezes;
+    if (aoExibir) QTimer::singleShot(0, alvo, aoExibir);
     return false;
   }
 };
@@ -112,6 +116,34 @@ TEST_F(TF_ErroTest, FalhaDaTraducaoMostraOTextoOriginal) {
   EXPECT_EQ(erro->sMensagemTecnica, QStringLiteral("violates foreign key"));
 }
 
+// Errors raised while the dialog is open (an event its loop ran failed) are shown one after the
+// other, each with its own message and technical text, in the order they came.
+TEST_F(TF_ErroTest, ErrosComODialogoAbertoEsperamSuaVezEmOrdem) {
+  const QString primeiro = QStringLiteral("A violates foreign key");
+  const QStringList seguintes{QStringLiteral("B ORA-20001"), QStringLiteral("C desconhecido")};
+  QStringList vistos;
+  QString aindaNaTela;
+  exibicoes.aoExibir = [&] {
+    vistos << erro->sMensagemTecnica + QStringLiteral(" => ") + erro->Memo1->toPlainText();
+    if (vistos.size() == 1) {
+      for (const QString& t : seguintes) erro->Translate(t);
+      aindaNaTela = erro->sMensagemTecnica + QStringLiteral(" => ") + erro->Memo1->toPlainText();
+    }
+    erro->SpeedButton1->click();
+  };
+  erro->Translate(primeiro);
+  EXPECT_EQ(aindaNaTela, vistos.value(0));
+  EXPECT_EQ(vistos, (QStringList{QStringLiteral("A violates foreign key => Registro em uso por outro cadastro."),
+                                 QStringLiteral("B ORA-20001 => Operação não permitida."),
+                                 QStringLiteral("C desconhecido => C desconhecido")}));
+  EXPECT_EQ(exibicoes.vezes, 3);
+  EXPECT_FALSE(erro->isVisible());
+
+  // Once they are all closed, the next error is shown at once as usual.
+  erro->Translate(QStringLiteral("D"));
+  EXPECT_EQ(vistos.size(), 4);
+}
+
 TEST_F(TF_ErroTest, EnterFechaODialogo) {
   QTimer::singleShot(0, erro.get(), [this] { QTest::keyClick(erro->Memo1, Qt::Key_Return); });
   erro->Translate(QStringLiteral("qualquer"));
@@ -157,7 +189,7 @@ TEST_F(TF_ErroTest, ContabilizacaoSemInconsistenciasNaoAbreNada) {
       }
   });
   erro->Translate(QStringLiteral("xCTB_ONLINEx"));
-  QTest::qWait(10);
+  QCoreApplication::processEvents();  // a list shown modally would have run the look already; else it runs now
   EXPECT_EQ(janelas, 0);
   EXPECT_EQ(exibicoes.vezes, 0);
 }

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -22,11 +23,17 @@ using pa::peripherals::TBalanca;
 
 namespace {
 
+// Turns the event loop until `cond` holds. Everything a condition here reads arrives as an event of
+// this thread (the simulator's output, the port's packets, the socket's bytes), so the loop sleeps
+// until the next one; a timer ends the wait at the limit.
 bool girar(const std::function<bool()>& cond, int ms = 10000) {
   QDeadlineTimer fim(ms);
+  QTimer limite;
+  limite.setTimerType(Qt::PreciseTimer);
+  limite.start(ms);
   while (!cond()) {
     if (fim.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   return true;
 }
@@ -103,7 +110,6 @@ TEST_F(StationSims, NetworkScaleContinuousOutput) {
   b.TamanhoBuffer = 11;  // "S  22.340kg"
   bool lido = false;
   ASSERT_TRUE(girar([&] {
-    if (c.bytesAvailable() == 0) c.waitForReadyRead(20);
     for (QString q = b.geraStringLeitura(QString::fromLatin1(c.readAll())); !q.isEmpty(); q = b.geraStringLeitura({})) {
       b.processarString(q);
       if (b.StringProcessada() && b.PesoEstavel() && b.Peso() == 22.34) lido = true;  // the field's own point

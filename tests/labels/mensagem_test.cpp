@@ -2,6 +2,7 @@
 // user-interface thread, and the job's thread waits until the operator closes it.
 #include "labels/configuracao.h"
 #include "labels_ui/mensagem_padrao.h"
+#include "vigia_modal.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -32,9 +33,8 @@ TEST(MensagensJanela, JobThreadWaitsForTheOperatorOnTheUiThread) {
   int fonte = 0;
   bool visto = false;
   // The "operator": once the dialog is up, read it and press Ok.
-  QTimer operador;
-  QObject::connect(&operador, &QTimer::timeout, [&] {
-    auto* d = qobject_cast<TF_MensagemPadrao*>(QApplication::activeModalWidget());
+  test::VigiaModal operador([&](QWidget* w) {
+    auto* d = qobject_cast<TF_MensagemPadrao*>(w);
     if (!d) return;
     visto = true;
     texto = d->lblMsg->text();
@@ -43,7 +43,6 @@ TEST(MensagensJanela, JobThreadWaitsForTheOperatorOnTheUiThread) {
     EXPECT_FALSE(devolvido.load());  // the job is still waiting
     d->btnOk->click();
   });
-  operador.start(20);
 
   MensagensJanela janela;
   std::thread job([&] {
@@ -59,6 +58,36 @@ TEST(MensagensJanela, JobThreadWaitsForTheOperatorOnTheUiThread) {
   EXPECT_EQ(texto, QStringLiteral("Problemas ao enviar dados para a impressora !"));
   EXPECT_EQ(fonte, 20);
   EXPECT_EQ(botoes, QStringLiteral("100"));
+}
+
+// The messages break lines with a carriage return; on screen each one is a line of its own, and a
+// quoted failure text is shown as written, never taken for markup.
+TEST(MensagensJanela, RetornoDeCarroQuebraALinhaNaTela) {
+  app();
+  const struct {
+    QString enviado, exibido;
+  } casos[] = {
+      {QStringLiteral("Impressora Padrão não localizada !\rCaso não exista"),
+       QStringLiteral("Impressora Padrão não localizada !\nCaso não exista")},
+      {QStringLiteral("Problemas na fila!\r\rCódigo Técnico do Erro => 5"),
+       QStringLiteral("Problemas na fila!\n\nCódigo Técnico do Erro => 5")},
+      {QStringLiteral("linha\r\noutra\r"), QStringLiteral("linha\noutra")},
+      {QStringLiteral("<b>ERRO</b>: coluna <x> inválida"), QStringLiteral("<b>ERRO</b>: coluna <x> inválida")},
+  };
+  for (const auto& c : casos) {
+    QString texto;
+    Qt::TextFormat formato = Qt::AutoText;
+    test::VigiaModal operador([&](QWidget* w) {
+      auto* d = qobject_cast<TF_MensagemPadrao*>(w);
+      if (!d) return;
+      texto = d->lblMsg->text();
+      formato = d->lblMsg->textFormat();
+      d->btnOk->click();
+    });
+    ExibirMensagemPadrao(c.enviado, 9, false);
+    EXPECT_EQ(texto, c.exibido) << c.enviado.toStdString();
+    EXPECT_EQ(formato, Qt::PlainText) << c.enviado.toStdString();
+  }
 }
 
 }  // namespace

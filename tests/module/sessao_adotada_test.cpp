@@ -6,9 +6,12 @@
 #include "support/test_database.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -71,6 +74,8 @@ TEST_F(SessaoAdotadaTest, NovaAdocaoComALinhaRodando) {
   std::atomic<bool> parar{false};
   std::atomic<int> falhas{0}, ilegiveis{0}, voltas{0};
   std::set<qint64> pids;
+  std::mutex m;
+  std::condition_variable volta;  // told after each round and at the worker's end
   std::thread worker([&] {
     db::Query aberta(dataModule().Database1, QStringLiteral("select 'linha' t"));
     db::Query q(dataModule().Database1, QStringLiteral("select pg_backend_pid() pid"));
@@ -80,17 +85,28 @@ TEST_F(SessaoAdotadaTest, NovaAdocaoComALinhaRodando) {
         q.open();
         pids.insert(q.field(QStringLiteral("pid")).asInteger());
         if (aberta.field(QStringLiteral("t")).asString() != QLatin1String("linha")) ++ilegiveis;
-        ++voltas;
+        {
+          std::lock_guard l(m);
+          ++voltas;
+        }
+        volta.notify_all();
       }
     } catch (const std::exception&) {
-      ++falhas;
+      {
+        std::lock_guard l(m);
+        ++falhas;
+      }
+      volta.notify_all();
     }
   });
   for (int i = 0; i < 200; ++i) {
     deixaParametros();
     dataModule().AdotarSessao(host.get());
   }
-  while (voltas.load() < 50 && falhas.load() == 0) std::this_thread::yield();
+  {
+    std::unique_lock l(m);
+    EXPECT_TRUE(volta.wait_for(l, std::chrono::seconds(60), [&] { return voltas.load() >= 50 || falhas.load() > 0; }));
+  }
   parar = true;
   worker.join();
   EXPECT_EQ(falhas.load(), 0);

@@ -19,6 +19,17 @@
 #include <mutex>
 
 namespace pa::labels {
+namespace {
+
+// The messages break their lines with a carriage return, which a label draws as a blank; the
+// message itself keeps it (logs, the job's state), only what is shown changes.
+QString textoExibido(const QString& texto) {
+  QString t = texto.trimmed();
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return t;
+}
+
+}  // namespace
 
 TF_MensagemPadrao::TF_MensagemPadrao(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Mensagem"));
@@ -34,6 +45,8 @@ TF_MensagemPadrao::TF_MensagemPadrao(QWidget* parent) : QDialog(parent) {
   lblMsg->setGeometry(12, 12, 682, 242);
   lblMsg->setAlignment(Qt::AlignCenter);
   lblMsg->setWordWrap(true);
+  // Failure texts quoted in a message (a database's, a printer's) are never read as markup.
+  lblMsg->setTextFormat(Qt::PlainText);
   QFont fonte(QStringLiteral("Verdana"));
   fonte.setBold(true);
   lblMsg->setFont(fonte);
@@ -83,7 +96,7 @@ void ExibirMensagemPadrao(const QString& texto, int tamanhoFonte, bool som) {
   QFont f = dialogo.lblMsg->font();
   f.setPointSize(tamanhoFonte > 0 ? tamanhoFonte : 9);
   dialogo.lblMsg->setFont(f);
-  dialogo.lblMsg->setText(texto.trimmed());
+  dialogo.lblMsg->setText(textoExibido(texto));
   dialogo.DisparaSomErro = som;
   dialogo.btnSim->hide();
   dialogo.btnNao->hide();

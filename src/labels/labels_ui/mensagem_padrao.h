@@ -31,7 +31,7 @@ protected:
 // system's player, without waiting), else the system beep. Failures are ignored.
 void tocarSomErro();
 
-// Shows the dialog modally with the text (trimmed), font size and sound; returns when the operator
+// Shows the dialog modally with the text (trimmed, its carriage returns shown as line breaks), font size and sound; returns when the operator
 // closes it. User-interface thread only.
 void ExibirMensagemPadrao(const QString& texto, int tamanhoFonte, bool som);
 

@@ -8,6 +8,7 @@
 #include "production/erros_producao.h"
 #include "production/tthread_leitura.h"
 #include "qt_app.h"
+#include "vigia_modal.h"
 
 #include <QApplication>
 #include <QFile>
@@ -173,14 +174,12 @@ TEST_F(JanelaAsuanTest, ServidorInalcancavelAvisaRegistraEParaComMotivo) {
               std::to_string(pa::test::portaLivre()) + "'");
   selecionaLinha(kLinhaAsuan);
   QStringList avisos;
-  QTimer vigia;
-  QObject::connect(&vigia, &QTimer::timeout, [&] {
-    auto* modal = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  pa::test::VigiaModal vigia([&](QWidget* w) {
+    auto* modal = qobject_cast<QMessageBox*>(w);
     if (!modal) return;
     avisos << modal->windowTitle() + QStringLiteral(" | ") + modal->text();
     modal->close();
   });
-  vigia.start(20);
   teclaF10();
   // Set-up errors are logged and the line starts all the same; its first look at the PLC stops it.
   auto* status = componente<QLineEdit>("edtprogresso");

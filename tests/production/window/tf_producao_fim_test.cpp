@@ -6,6 +6,7 @@
 #include "peripherals/codepage.h"
 #include "production/tthread_leitura.h"
 #include "production/window/cores.h"
+#include "vigia_modal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,7 +18,6 @@
 #include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
 #include <libpq-fe.h>
 
 namespace pa::production::window::test {
@@ -155,17 +155,14 @@ TEST_F(FimDoWorkerTest, UmAvisoDuranteOInicioNaoDeixaIniciarOutroWorker) {
   ASSERT_TRUE(ocupante.listen(QHostAddress::Any, static_cast<quint16>(q.field(QStringLiteral("port_automatizacao")).asInteger())));
   selecionaLinha(kLinhaTorfresma);
   QSet<QWidget*> avisos;
-  QTimer vigia;
-  QObject::connect(&vigia, &QTimer::timeout, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || avisos.contains(modal)) return;
+  pa::test::VigiaModal vigia([&](QWidget* modal) {
+    if (avisos.contains(modal)) return;
     avisos.insert(modal);
     // The operator insists while the message is up: F10 and another click.
     teclaF10();
     componente<QPushButton>("btnInicio")->click();
     modal->close();
   });
-  vigia.start(20);
   componente<QPushButton>("btnInicio")->click();
   // The line that could not open its port does not pretend to run: it ends through its fault path.
   ASSERT_TRUE(esperar([&] { return !janela->temWorker(); }));

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+class QWidget;
+
+namespace pa::test {
+
+// Plays the operator at modal windows: each time one is shown, `acao` runs with it from inside the
+// window's own loop (posted by its show), so a test answers a window the moment it is up instead
+// of looking for it on a timer. Watches the whole application while it lives.
+class VigiaModal : public QObject {
+public:
+  explicit VigiaModal(std::function<void(QWidget*)> acao);
+  ~VigiaModal() override;
+
+protected:
+  bool eventFilter(QObject* alvo, QEvent* e) override;
+
+private:
+  std::function<void(QWidget*)> acao_;
+};
+
+}  // namespace pa::test
