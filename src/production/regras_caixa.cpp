@@ -103,7 +103,10 @@ DecisaoLote decideLote(const DestinoLote& d, const LoteCorrente& l, double q, co
   DecisaoLote r;
   const double total = p.totalPesoLiquido + peso;
   const bool outraOrdem = d.controlePorOP && p.existe && p.idTabelaPcp != ordem;
-  const bool cabe = l.id != 0 && !outraOrdem && (emGramas(total) <= emGramas(l.pesoLimite) || l.totalAmostras > q);
+  // Samples are owed only where samples are taken: a destination that takes none never closes
+  // the debt, and its lot would take every box.
+  const bool deveAmostra = d.utilizaColeta == 1 && l.totalAmostras > q;
+  const bool cabe = l.id != 0 && !outraOrdem && (emGramas(total) <= emGramas(l.pesoLimite) || deveAmostra);
   // Without an earlier pre-label the elapsed time is the whole server date: always too long.
   const double decorrido = p.existe ? agora.dias() - p.dataCriacao.dias() : agora.dias();
   if (cabe && decorrido <= d.tempoParadaLote) {

@@ -116,9 +116,10 @@ struct DecisaoLote {
   double amostrasAutomaticas = 0;
   LoteCorrente lote;             // the lot the box ends in, with its weight after the box
 };
-// Joins the current lot when the box fits (or samples are owed) and the last label is recent
-// enough; otherwise opens a new one. q: samples taken in the current lot. Under order control a
-// lot is its order's (its limit is that order's quantity): a box of another order opens its own.
+// Joins the current lot when the box fits (or samples are owed, where samples are taken) and the
+// last label is recent enough; otherwise opens a new one. q: samples taken in the current lot.
+// Under order control a lot is its order's (its limit is that order's quantity): a box of another
+// order opens its own.
 DecisaoLote decideLote(const DestinoLote& d, const LoteCorrente& l, double q, const UltimaPreEtiqueta& p,
                        double peso, DataHora agora, double ordem);
 

@@ -294,6 +294,17 @@ TEST_F(RegrasCaixaBanco, LotesJuntamFechamNoLimiteEAbremAposIntervalo) {
   EXPECT_EQ(q.field(QStringLiteral("id_lote_separacao")).asInteger(), l[0].id);
 }
 
+TEST_F(RegrasCaixaBanco, SemColetaAsAmostrasContadasNaoSeguramOLote) {
+  // Sample counts are set but the destination takes no samples: lots of 30 kg stay 30 kg.
+  sql(QStringLiteral("update tovra_pec.destino_abate set utiliza_coleta_lote = 0, coleta_primeira_caixa_lote = 1,"
+                     "  coleta_aleatoria_caixa_lote = 1, qtde_caixa_coleta_lote = 2"));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(caixa(2001, QStringLiteral("05"), QStringLiteral("10800g")), QString()) << i;
+  const auto l = lotes();
+  ASSERT_EQ(l.size(), 2);
+  EXPECT_DOUBLE_EQ(l[0].peso, 30);
+  EXPECT_DOUBLE_EQ(l[1].peso, 10);
+}
+
 TEST_F(RegrasCaixaBanco, AmostraDaPrimeiraCaixaSemIntervaloEReleituraDaAmostraColetada) {
   sql(QStringLiteral("update tovra_pec.destino_abate set utiliza_coleta_lote = 1, coleta_primeira_caixa_lote = 1"));
   EXPECT_EQ(caixa(2001, QStringLiteral("05"), QStringLiteral("10800g")), erros::ERROR_0020);

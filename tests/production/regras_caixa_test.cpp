@@ -189,6 +189,7 @@ TEST(RegrasCaixa, DecisaoDoLote) {
     double peso;
     bool novo, fecha;
     bool controlePorOP = false;
+    bool semColeta = false;
   };
   const Caso casos[] = {
       {"primeira caixa", {}, 0, {}, 12, true, false},
@@ -196,6 +197,8 @@ TEST(RegrasCaixa, DecisaoDoLote) {
       {"junta e fecha", l, 0, ultima(485, 10, recente), 10, false, true},          // 495 + 10 > 500
       {"nao cabe", l, 0, ultima(490, 10, recente), 12, true, false},
       {"nao cabe mas deve amostra", {7, 500, 490, 2}, 1, ultima(490, 10, recente), 12, false, true},
+      // Samples counted for a destination that takes none are never taken: they hold no lot open.
+      {"nao cabe e nao coleta amostras", {7, 500, 490, 2}, 1, ultima(490, 10, recente), 12, true, false, false, true},
       {"intervalo longo", l, 0, ultima(100, 10, em(8, 0)), 10, true, false},
       {"limite exato", l, 0, ultima(490, 10, recente), 10, false, true},
       // Without order control the lot is shared by every order of the product and date.
@@ -207,6 +210,7 @@ TEST(RegrasCaixa, DecisaoDoLote) {
   for (const Caso& c : casos) {
     DestinoLote d = destino();
     d.controlePorOP = c.controlePorOP;
+    d.utilizaColeta = c.semColeta ? 0 : 1;
     const DecisaoLote r = decideLote(d, c.l, c.q, c.p, c.peso, agora, 1001);
     EXPECT_EQ(r.novoLote, c.novo) << c.nome;
     EXPECT_EQ(r.fecha, c.fecha) << c.nome;
