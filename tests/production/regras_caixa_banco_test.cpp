@@ -498,6 +498,12 @@ TEST_F(RegrasCaixaBanco, DuasEstacoesNoMesmoProdutoEDataNuncaDividemUmNumeroDeLo
     EXPECT_FALSE(numeros.contains(x.sequencia)) << "lot number " << x.sequencia << " opened twice";
     numeros.insert(x.sequencia);
     EXPECT_NEAR(x.peso, x.pesoPreEtiquetas, 1e-9) << "lot " << x.id;
+    EXPECT_LE(x.peso, 30) << "lot " << x.id;  // 30 kg lots of 10 kg boxes, no samples
+    // The two stations' boxes take turns in one lot: positions 1..n, none twice.
+    EXPECT_EQ(valor(QStringLiteral("select count(distinct sequencia_etiqueta) = count(*) and min(sequencia_etiqueta) = 1"
+                                   "   and max(sequencia_etiqueta) = count(*)"
+                                   "  from tovra_pcp.pre_etiqueta where id_lote_separacao = %1").arg(x.id)).toBool(), true)
+        << "lot " << x.id;
     total += x.peso;
     preEtiquetas += x.preEtiquetas;
   }
