@@ -95,7 +95,8 @@ const QString& sqlPreEtiqueta() {
       "           AND S.DATA_LOTE < :DATA_PRODUCAO + INTERVAL '1 day'\n"
       "           AND (:SEQUENCIAL_PRODUTO = 0 OR S.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO)\n"
       "           AND (:ID_PRE_ETIQUETA = 0 OR T.ID_PRE_ETIQUETA = :ID_PRE_ETIQUETA)\n"
-      "           AND (:ID_TABELA_PCP = 0 OR T.ID_TABELA_PCP = :ID_TABELA_PCP)) X\n"
+      "           AND (:ID_TABELA_PCP = 0 OR T.ID_TABELA_PCP = :ID_TABELA_PCP)\n"
+      "           AND (:ID_LOTE_SEPARACAO = 0 OR S.ID_LOTE_SEPARACAO = :ID_LOTE_SEPARACAO)) X\n"
       " ORDER BY X.SEQUENCIA_LOTE DESC, X.SEQUENCIA_ETIQUETA DESC");
   return s;
 }
@@ -210,6 +211,7 @@ void TThreadLeitura::separacaoLote() {
   d.tempoParadaLote = num(*Q_DestinoOP, "TEMPO_PARADA_LOTE");
   d.quantidadeProduzir = num(*Q_DestinoOP, "QUANTIDADE_PRODUZIR");
   const bool controlePorOP = num(*Q_DestinoOP, "CONTROLE_LOTE_POR_OP") == 1;
+  d.controlePorOP = controlePorOP;
   d.pesoLimiteNovoLote = controlePorOP ? d.quantidadeProduzir : num(*Q_DestinoOP, "QTDE_MAXIMA_KG_LOTE");
   d.coletaPrimeira = num(*Q_DestinoOP, "COLETA_PRIMEIRA_CAIXA_LOTE");
   d.coletaUltima = num(*Q_DestinoOP, "COLETA_ULTIMA_CAIXA_LOTE");
@@ -225,7 +227,9 @@ void TThreadLeitura::separacaoLote() {
   trava.open();
   const DataHora agora = module::DataHoraServidor(conexao_);
 
-  // 2. Current lot, its samples, the newest pre-label of the product, order and date.
+  // 2. Current lot, its samples, and its newest pre-label with the totals of the whole lot: the
+  // lot is shared by every order and station of the product and date, so its weight, positions
+  // and samples are counted over all of its pre-labels, never over one order's.
   usarSql(*Q_LoteSeparacao, sqlLoteSeparacao());
   Q_LoteSeparacao->setParam(QStringLiteral("id_lote_separacao"), 0.0);
   Q_LoteSeparacao->setParam(QStringLiteral("data_lote"), QVariant::fromValue(diaLote));
@@ -242,26 +246,49 @@ void TThreadLeitura::separacaoLote() {
   Q_PreEtiquetaQtdAmostra->open();
   const double q = num(*Q_PreEtiquetaQtdAmostra, "qtd_amostras");
 
-  auto abrePreEtiqueta = [&](double idPreEtiqueta, const QVariant& idTabelaPcp) {
+  auto abrePreEtiqueta = [&](double idPreEtiqueta, double idLote) {
     usarSql(*Q_PreEtiqueta, sqlPreEtiqueta());
     Q_PreEtiqueta->setParam(QStringLiteral("SEQUENCIAL_PRODUTO"), produto);
     Q_PreEtiqueta->setParam(QStringLiteral("ID_PRE_ETIQUETA"), idPreEtiqueta);
-    Q_PreEtiqueta->setParam(QStringLiteral("ID_TABELA_PCP"), idTabelaPcp);
+    Q_PreEtiqueta->setParam(QStringLiteral("ID_TABELA_PCP"), 0.0);
+    Q_PreEtiqueta->setParam(QStringLiteral("ID_LOTE_SEPARACAO"), idLote);
     Q_PreEtiqueta->setParam(QStringLiteral("DATA_PRODUCAO"), QVariant::fromValue(diaLote));
     Q_PreEtiqueta->open();
   };
-  abrePreEtiqueta(0, ordem);
   regras::UltimaPreEtiqueta p;
-  p.existe = !Q_PreEtiqueta->eof();
-  p.totalPesoLiquido = num(*Q_PreEtiqueta, "TOTAL_PESO_LIQUIDO");
-  p.ultimaSequencia = num(*Q_PreEtiqueta, "ULTIMA_SEQUENCIA");
-  p.totalAmostraAutomatica = num(*Q_PreEtiqueta, "TOTAL_AMOSTRA_AUTOMATICA");
-  p.media = num(*Q_PreEtiqueta, "MEDIA_PESO_LIQUIDO");
-  p.dataCriacao = Q_PreEtiqueta->field(QStringLiteral("DATA_CRIACAO")).asDataHora();
+  if (l.id != 0) {
+    abrePreEtiqueta(0, l.id);
+    p.existe = !Q_PreEtiqueta->eof();
+    p.idTabelaPcp = num(*Q_PreEtiqueta, "ID_TABELA_PCP");
+    p.totalPesoLiquido = num(*Q_PreEtiqueta, "TOTAL_PESO_LIQUIDO");
+    p.ultimaSequencia = num(*Q_PreEtiqueta, "ULTIMA_SEQUENCIA");
+    p.totalAmostraAutomatica = num(*Q_PreEtiqueta, "TOTAL_AMOSTRA_AUTOMATICA");
+    p.media = num(*Q_PreEtiqueta, "MEDIA_PESO_LIQUIDO");
+    p.dataCriacao = Q_PreEtiqueta->field(QStringLiteral("DATA_CRIACAO")).asDataHora();
+  }
+
+  // This pre-label as it stands in a lot of the date (B); none when it never was in one. Its
+  // weight already counts in its lot and its order when it is read again (a collected sample).
+  const double idPreEtiqueta = FNumeroCaixa.toDouble();
+  abrePreEtiqueta(idPreEtiqueta, 0.0);
+  const bool temB = !Q_PreEtiqueta->eof();
+  const double totalB = num(*Q_PreEtiqueta, "TOTAL_PESO_LIQUIDO");
+  const double loteB = num(*Q_PreEtiqueta, "ID_LOTE_SEPARACAO");
+  const double pesoB = num(*Q_PreEtiqueta, "PESO_LIQUIDO");
+  const double ordemB = num(*Q_PreEtiqueta, "ID_TABELA_PCP");
+  const QVariant amostraAutomaticaB = Q_PreEtiqueta->value(QStringLiteral("AMOSTRA_AUTOMATICA"));
+  const QVariant dataSeparacaoB = Q_PreEtiqueta->value(QStringLiteral("DATA_SEPARACAO_AMOSTRA"));
+  const QVariant userSeparacaoB = Q_PreEtiqueta->value(QStringLiteral("USER_SEPARACAO_AMOSTRA"));
 
   // 3. Order control: nothing is written for a box it stops.
+  const double minhaOrdem = ordem.toDouble();
   if (controlePorOP) {
-    if (l.id != 0 && regras::emGramas(p.totalPesoLiquido + peso) > regras::emGramas(d.quantidadeProduzir))
+    // Under order control a lot holds one order's boxes; the weight of this order in it, without
+    // this pre-label's own earlier weight.
+    const double pesoOrdemNoLote =
+        p.existe && p.idTabelaPcp == minhaOrdem ? p.totalPesoLiquido - (temB && loteB == l.id ? pesoB : 0) : 0;
+    const double pesoProprioNaOrdem = temB && ordemB == minhaOrdem ? pesoB : 0;
+    if (l.id != 0 && regras::emGramas(pesoOrdemNoLote + peso) > regras::emGramas(d.quantidadeProduzir))
       vERRO = erros::ERROR_0021;
     if (vERRO.isEmpty()) {
       usarSql(*Q_BuscaOPAtiva, sqlBuscaOPAtiva());
@@ -270,17 +297,15 @@ void TThreadLeitura::separacaoLote() {
       Q_BuscaOPAtiva->setParam(QStringLiteral("sequencial_produto"), produto);
       Q_BuscaOPAtiva->setParam(QStringLiteral("data_producao"), QVariant::fromValue(diaLote));
       Q_BuscaOPAtiva->open();
-      const double minhaOrdem = ordem.toDouble();
       for (Q_BuscaOPAtiva->first(); !Q_BuscaOPAtiva->eof(); Q_BuscaOPAtiva->next()) {
         if (num(*Q_BuscaOPAtiva, "ID_TABELA_PCP") == minhaOrdem &&
-            regras::emGramas(num(*Q_BuscaOPAtiva, "RESTANTE") - peso) < 0) {
+            regras::emGramas(num(*Q_BuscaOPAtiva, "RESTANTE") + pesoProprioNaOrdem - peso) < 0) {
           vERRO = erros::ERROR_0021;
           break;
         }
       }
     }
     if (vERRO.isEmpty()) {
-      const double minhaOrdem = ordem.toDouble();
       for (Q_BuscaOPAtiva->first(); !Q_BuscaOPAtiva->eof(); Q_BuscaOPAtiva->next()) {
         const double restante = num(*Q_BuscaOPAtiva, "RESTANTE");
         if (restante - p.media > 0 && num(*Q_BuscaOPAtiva, "peso_liquido") > 0 &&
@@ -292,15 +317,6 @@ void TThreadLeitura::separacaoLote() {
     }
     if (!vERRO.isEmpty()) return;  // rolled back: nothing was written
   }
-
-  // This pre-label as it stands in a lot of the date (B); none when it never was in one.
-  const double idPreEtiqueta = FNumeroCaixa.toDouble();
-  abrePreEtiqueta(idPreEtiqueta, 0.0);
-  const bool temB = !Q_PreEtiqueta->eof();
-  const double totalB = num(*Q_PreEtiqueta, "TOTAL_PESO_LIQUIDO");
-  const QVariant amostraAutomaticaB = Q_PreEtiqueta->value(QStringLiteral("AMOSTRA_AUTOMATICA"));
-  const QVariant dataSeparacaoB = Q_PreEtiqueta->value(QStringLiteral("DATA_SEPARACAO_AMOSTRA"));
-  const QVariant userSeparacaoB = Q_PreEtiqueta->value(QStringLiteral("USER_SEPARACAO_AMOSTRA"));
 
   const auto pecas = regras::pecasLidas(FPecas);
   Q_AlteraPreEtiqueta->setSql(sqlAlteraPreEtiqueta());
@@ -314,8 +330,6 @@ void TThreadLeitura::separacaoLote() {
   if (temB) {
     // A pre-label read again (a collected sample) stays where it is: its lot already carries its
     // weight, so the lot takes only the difference, and its sample is not drawn a second time.
-    const double loteB = num(*Q_PreEtiqueta, "ID_LOTE_SEPARACAO");
-    const double pesoB = num(*Q_PreEtiqueta, "PESO_LIQUIDO");
     Q_AlteraPreEtiqueta->setParam(QStringLiteral("id_lote_separacao"), loteB);
     Q_AlteraPreEtiqueta->setParam(QStringLiteral("sequencia_etiqueta"), Q_PreEtiqueta->value(QStringLiteral("SEQUENCIA_ETIQUETA")));
     Q_AlteraPreEtiqueta->setParam(QStringLiteral("amostra"), Q_PreEtiqueta->value(QStringLiteral("AMOSTRA")));
@@ -337,7 +351,7 @@ void TThreadLeitura::separacaoLote() {
   }
 
   // 4. Lot decision, and the sampling it leads to, before anything is written.
-  regras::DecisaoLote decisao = regras::decideLote(d, l, q, p, peso, agora);
+  regras::DecisaoLote decisao = regras::decideLote(d, l, q, p, peso, agora, minhaOrdem);
   const double amostrasNoLote = decisao.novoLote ? 0 : q;  // a new lot starts with no sample taken
   const regras::Amostra amostra = regras::decideAmostra(d, decisao, p.media);
   if (amostra == regras::Amostra::SemColeta) {

@@ -329,6 +329,23 @@ QString origemDoProcesso(const QString& tipoProcesso) {
   return {};
 }
 
+// Reprocess ("RP") and reclassification ("RC") lines work products of every origin: each box takes
+// the origin of its own order item, or its product's when the item names none.
+bool origemPelaOrdem(const QString& tipoProcesso) {
+  return tipoProcesso == QLatin1String("RP") || tipoProcesso == QLatin1String("RC");
+}
+
+const QString& sqlOrigemDoItem() {
+  static const QString s = QStringLiteral(
+      "select coalesce(i.origem, l.origem) origem\n"
+      "  from tovra_ven.produto p\n"
+      "  join tovra_ven.linha l on l.sequencial_linha = p.sequencial_linha\n"
+      "  left join tovra_pcp.item_tabela_pcp i on i.sequencial_produto = p.sequencial_produto\n"
+      "                                       and i.id_item_tabela_pcp = :id_item_tabela_pcp\n"
+      " where p.codigo_produto = :codigo_produto");
+  return s;
+}
+
 }  // namespace
 
 void TThreadLeitura::criaQuerysCaixa() {
@@ -353,15 +370,15 @@ void TThreadLeitura::ordemDaCaixa() {
     const QVariant v = module::ValorConfiguracao(conexao_, QStringLiteral("utiliza_rendimento"));
     utiliza_rendimento = v.isNull() ? QVariant(0) : v;
   }
-  // A reprocess line, or a process type that stands for no product origin, has no order search
-  // of its own: the previous box's order and origin must never carry over to this box.
+  // An "RE" line, or a process type that stands for no product origin, has no order search of
+  // its own: the previous box's order and origin must never carry over to this box.
   const QString origem = origemDoProcesso(Operacao);
-  if (Operacao == QLatin1String("RE") || origem.isEmpty()) {
+  if (Operacao == QLatin1String("RE") || (origem.isEmpty() && !origemPelaOrdem(Operacao))) {
     Monitoragem(QStringLiteral("Linha de tipo de processo \"%1\" sem busca de ordem de produção: caixa recusada").arg(Operacao));
     vERRO = erros::ERROR_0006;
     return;
   }
-  Origem = origem;
+  Origem = origem;  // empty for "RP" and "RC" until the box's order is known
   CarregaDadosOrdemProducao(FCodigoProduto);
   if (!vERRO.isEmpty()) return;
 
@@ -452,6 +469,13 @@ void TThreadLeitura::CarregaDadosOrdemProducao(const QString& codigoProduto) {
   Q_DetalhesProduto->setParam(QStringLiteral("ID_ITEM_TABELA_PCP"),
                               Q_OrdemProducao->field(QStringLiteral("ID_ITEM_TABELA_PCP")).asFloat());
   Q_DetalhesProduto->setParam(QStringLiteral("CODIGO_PRODUTO"), codigoProduto);
+  if (origemPelaOrdem(Operacao)) {
+    db::Query origem(conexao_, sqlOrigemDoItem());
+    origem.setParam(QStringLiteral("id_item_tabela_pcp"), Q_OrdemProducao->field(QStringLiteral("ID_ITEM_TABELA_PCP")).asFloat());
+    origem.setParam(QStringLiteral("codigo_produto"), codigoProduto);
+    origem.open();
+    Origem = origem.field(QStringLiteral("origem")).asString();
+  }
   Q_DetalhesProduto->setParam(QStringLiteral("ORIGEM"), Origem);
   Q_DetalhesProduto->open();
 

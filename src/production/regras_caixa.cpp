@@ -99,10 +99,14 @@ double arredondaPar(double valor) {
 }
 
 DecisaoLote decideLote(const DestinoLote& d, const LoteCorrente& l, double q, const UltimaPreEtiqueta& p,
-                       double peso, DataHora agora) {
+                       double peso, DataHora agora, double ordem) {
   DecisaoLote r;
   const double total = p.totalPesoLiquido + peso;
-  const bool cabe = l.id != 0 && (emGramas(total) <= emGramas(l.pesoLimite) || l.totalAmostras > q);
+  const bool outraOrdem = d.controlePorOP && p.existe && p.idTabelaPcp != ordem;
+  // Samples are owed only where samples are taken: a destination that takes none never closes
+  // the debt, and its lot would take every box.
+  const bool deveAmostra = d.utilizaColeta == 1 && l.totalAmostras > q;
+  const bool cabe = l.id != 0 && !outraOrdem && (emGramas(total) <= emGramas(l.pesoLimite) || deveAmostra);
   // Without an earlier pre-label the elapsed time is the whole server date: always too long.
   const double decorrido = p.existe ? agora.dias() - p.dataCriacao.dias() : agora.dias();
   if (cabe && decorrido <= d.tempoParadaLote) {
@@ -143,7 +147,9 @@ Amostra decideAmostra(const DestinoLote& d, const DecisaoLote& decisao, double m
 bool ultimaEtiquetaLote(const DestinoLote& d, const DecisaoLote& decisao, double q, double media,
                         double totalPreEtiquetaAnterior, double peso) {
   const LoteCorrente& l = decisao.lote;
-  return l.totalAmostras <= q || l.pesoProduzido + media >= d.quantidadeProduzir ||
+  // A lot that plans no sample owes none, but that does not make every box its last: the order's
+  // quantity and the lot's limit still decide.
+  return (l.totalAmostras > 0 && l.totalAmostras <= q) || l.pesoProduzido + media >= d.quantidadeProduzir ||
          emGramas(totalPreEtiquetaAnterior + peso) > emGramas(l.pesoLimite);
 }
 

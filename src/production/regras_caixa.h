@@ -94,13 +94,17 @@ struct DestinoLote {
   double pesoLimiteNovoLote = 0;  // QUANTIDADE_PRODUZIR under order control, else QTDE_MAXIMA_KG_LOTE
   double quantidadeProduzir = 0;
   double coletaPrimeira = 0, coletaUltima = 0, coletaAleatoria = 0, qtdeCaixaColeta = 0, utilizaColeta = 0;
+  bool controlePorOP = false;  // lots limited by the order's quantity
 };
 struct LoteCorrente {
   double id = 0;  // 0: no lot of the product on the date
   double pesoLimite = 0, pesoProduzido = 0, totalAmostras = 0;
 };
+// The newest pre-label of the current lot, with the totals of all the lot's pre-labels, whatever
+// order or station wrote them.
 struct UltimaPreEtiqueta {
   bool existe = false;
+  double idTabelaPcp = 0;  // its order
   double totalPesoLiquido = 0, ultimaSequencia = 0, totalAmostraAutomatica = 0, media = 0;
   DataHora dataCriacao;
 };
@@ -112,16 +116,19 @@ struct DecisaoLote {
   double amostrasAutomaticas = 0;
   LoteCorrente lote;             // the lot the box ends in, with its weight after the box
 };
-// Joins the current lot when the box fits (or samples are owed) and the last label is recent
-// enough; otherwise opens a new one. q: samples taken in the current lot.
+// Joins the current lot when the box fits (or samples are owed, where samples are taken) and the
+// last label is recent enough; otherwise opens a new one. q: samples taken in the current lot.
+// Under order control a lot is its order's (its limit is that order's quantity): a box of another
+// order opens its own.
 DecisaoLote decideLote(const DestinoLote& d, const LoteCorrente& l, double q, const UltimaPreEtiqueta& p,
-                       double peso, DataHora agora);
+                       double peso, DataHora agora, double ordem);
 
 enum class Amostra { Nao, Sim, SemColeta /* 0018 */ };
 // Sampling of the box in its lot (after the lot decision). A new lot starts with no sample taken.
 Amostra decideAmostra(const DestinoLote& d, const DecisaoLote& decisao, double media);
 
-// Last label of the lot: no sample owed, the order's quantity reached, or the next box would not fit.
+// Last label of the lot: no sample owed (when the lot plans any), the order's quantity reached, or
+// the next box would not fit.
 // q: the samples counted in the lot the box is in (0 for a lot the box opens).
 bool ultimaEtiquetaLote(const DestinoLote& d, const DecisaoLote& decisao, double q, double media,
                         double totalPreEtiquetaAnterior, double peso);

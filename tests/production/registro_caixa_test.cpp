@@ -248,3 +248,28 @@ TEST_F(RegistroCaixa, SessaoPerdidaNoMeioDoRegistroNaoDeixaMeiaCaixaNemDuplicata
   EXPECT_EQ(caixa(100102, 1, QStringLiteral("07"), QStringLiteral("20801g")), QStringLiteral("400: ") + erros::ERROR_0005);
   EXPECT_EQ(valor(QStringLiteral("select count(*) from tovra_pcp.lote_entrada")).toLongLong(), 1);
 }
+
+TEST_F(RegistroCaixa, LinhasDeReprocessoEReclassificacaoBuscamAOrdemEOLayoutDeReprocesso) {
+  // The Alcatra item names a reprocess layout (the record layout, whose weight line reads "Peso: ").
+  sql(QStringLiteral("update tovra_pcp.item_tabela_pcp set id_layout_exp_reprocesso = 2 where id_item_tabela_pcp = 10031"));
+  struct Caso {
+    const char* processo;
+    int informarLayoutReprocesso;
+    bool layoutReprocesso;
+  };
+  const Caso casos[] = {{"RP", 1, true}, {"RP", 0, false}, {"RC", 1, false}};
+  int pre = 0;
+  for (const Caso& c : casos) {
+    sql(QStringLiteral("update tovra_pcp.linha_producao set tipo_processo = '%1' where id_linha_producao = 3;"
+                       "update tovra_pcp.parametros set informar_layout_reprocesso = %2;")
+            .arg(QString::fromLatin1(c.processo))
+            .arg(c.informarLayoutReprocesso));
+    EXPECT_EQ(caixa(100102, ++pre, QStringLiteral("07"), QStringLiteral("20800g")), kOk) << c.processo;
+    ASSERT_TRUE(impressora.aguardarEtiquetas(pre, 5000)) << c.processo;
+    const QString etiqueta = etiquetas().back();
+    EXPECT_EQ(etiqueta.contains(QStringLiteral("^FDPeso: ")), c.layoutReprocesso) << c.processo << etiqueta.toStdString();
+    EXPECT_EQ(etiqueta.contains(QStringLiteral("Peso líquido: ")), !c.layoutReprocesso) << c.processo << etiqueta.toStdString();
+  }
+  // The boxes carry their order and the origin of their product.
+  EXPECT_EQ(valor(QStringLiteral("select count(*) from tovra_pcp.lote_entrada where id_tabela_pcp = 1003 and origem = 'P'")).toLongLong(), 3);
+}

@@ -153,6 +153,8 @@ protected:
     return q.eof() ? QVariant() : q.field(0).value();
   }
 
+  void linhasEmOrdensPropriasEnchemOsLotes(int nLinhas);
+
   std::unique_ptr<pa::test::TestDatabase> banco;
   quint16 porta = 0, porta2 = 0;
   std::unique_ptr<Estacao> a;
@@ -292,6 +294,17 @@ TEST_F(RegrasCaixaBanco, LotesJuntamFechamNoLimiteEAbremAposIntervalo) {
   EXPECT_EQ(q.field(QStringLiteral("id_lote_separacao")).asInteger(), l[0].id);
 }
 
+TEST_F(RegrasCaixaBanco, SemColetaAsAmostrasContadasNaoSeguramOLote) {
+  // Sample counts are set but the destination takes no samples: lots of 30 kg stay 30 kg.
+  sql(QStringLiteral("update tovra_pec.destino_abate set utiliza_coleta_lote = 0, coleta_primeira_caixa_lote = 1,"
+                     "  coleta_aleatoria_caixa_lote = 1, qtde_caixa_coleta_lote = 2"));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(caixa(2001, QStringLiteral("05"), QStringLiteral("10800g")), QString()) << i;
+  const auto l = lotes();
+  ASSERT_EQ(l.size(), 2);
+  EXPECT_DOUBLE_EQ(l[0].peso, 30);
+  EXPECT_DOUBLE_EQ(l[1].peso, 10);
+}
+
 TEST_F(RegrasCaixaBanco, AmostraDaPrimeiraCaixaSemIntervaloEReleituraDaAmostraColetada) {
   sql(QStringLiteral("update tovra_pec.destino_abate set utiliza_coleta_lote = 1, coleta_primeira_caixa_lote = 1"));
   EXPECT_EQ(caixa(2001, QStringLiteral("05"), QStringLiteral("10800g")), erros::ERROR_0020);
@@ -360,6 +373,100 @@ TEST_F(RegrasCaixaBanco, ControlePorOrdem) {
   EXPECT_DOUBLE_EQ(valor(QStringLiteral("select peso_limite_lote from tovra_pcp.lote_separacao where id_lote_separacao = %1").arg(l[1].id)).toDouble(), 15);
 }
 
+TEST_F(RegrasCaixaBanco, ControlePorOrdemSemAmostrasPlanejadasAindaBloqueiaAOutraOrdem) {
+  // The destination plans no sample. The line works order 1003 first, one box of its 100 kg.
+  sql(QStringLiteral("update tovra_pec.destino_abate set controle_lote_por_op = 1, qtde_maxima_kg_lote = 100;"
+                     "update tovra_pcp.tabela_pcp set prioridade = 0 where id_tabela_pcp = 1003;"));
+  EXPECT_EQ(caixa(2001, QStringLiteral("05"), QStringLiteral("10800g")), QString());
+  EXPECT_EQ(valor(QStringLiteral("select ultima_etiqueta_lote from tovra_pcp.pre_etiqueta where id_pre_etiqueta = 1000000001")).toInt(), 0);
+  // Order 1001 comes first now, but 1003 is not done.
+  sql(QStringLiteral("update tovra_pcp.tabela_pcp set prioridade = 2 where id_tabela_pcp = 1003"));
+  EXPECT_EQ(caixa(2001, QStringLiteral("05"), QStringLiteral("10800g")),
+            QStringLiteral("ERROR_0022: Operação não permitida! A O.P ( 1003 ), falta pesar 90,00 Kg, é necessário concluir a mesma!"));
+}
+
+TEST_F(RegrasCaixaBanco, AmostraColetadaDaUltimaCaixaDaOrdemRelidaViraCaixa) {
+  // An order of 100 kg under order control; its last box is the lot's one sample.
+  sql(QStringLiteral("update tovra_pec.destino_abate set controle_lote_por_op = 1, qtde_maxima_kg_lote = 100,"
+                     "  utiliza_coleta_lote = 1, coleta_ultima_caixa_lote = 1, coleta_aleatoria_caixa_lote = 1,"
+                     "  qtde_caixa_coleta_lote = 0;"
+                     "update tovra_pcp.item_tabela_pcp set quantidade_produzir = 100 where id_item_tabela_pcp = 21;"));
+  for (int i = 1; i <= 9; ++i) ASSERT_EQ(caixa(2001, QStringLiteral("05"), QStringLiteral("10800g")), QString()) << i;
+  EXPECT_EQ(caixa(2001, QStringLiteral("05"), QStringLiteral("10800g")), erros::ERROR_0020);
+
+  // Collected and read again (a little lighter): its weight is already the order's and the lot's,
+  // and counts once.
+  sql(QStringLiteral("update tovra_pcp.pre_etiqueta set data_coleta_amostra = localtimestamp where id_pre_etiqueta = 1000000010"));
+  EXPECT_EQ(estacao().erro(leitura(2001, 1000000010, QStringLiteral("05"), QStringLiteral("10700g"))), QString());
+  const auto l = lotes();
+  ASSERT_EQ(l.size(), 1);
+  EXPECT_DOUBLE_EQ(l[0].peso, 99.9);
+  EXPECT_EQ(l[0].preEtiquetas, 10);
+  EXPECT_EQ(valor(QStringLiteral("select count(*) from tovra_pcp.lote_entrada where id_item_tabela_pcp = 21")).toLongLong(), 10);
+}
+
+// Lines on orders of their own, one product and date, boxes taking turns: every lot is weighed,
+// numbered and sampled as one lot, whichever line sends its boxes.
+void RegrasCaixaBanco::linhasEmOrdensPropriasEnchemOsLotes(int nLinhas) {
+  // Lots of 40 kg with three samples (the first box and every 20 kg): five boxes of 10 kg, the
+  // fifth crossing the limit because the third sample is still owed.
+  sql(QStringLiteral("update tovra_pec.destino_abate set qtde_maxima_kg_lote = 40, utiliza_coleta_lote = 1,"
+                     "  coleta_primeira_caixa_lote = 1, coleta_aleatoria_caixa_lote = 1, qtde_caixa_coleta_lote = 2"));
+  QList<quint16> portas = {porta, porta2};
+  for (int linha = 12; linha < 10 + nLinhas; ++linha) {
+    portas << portaLivre();
+    sql(QStringLiteral(
+            "insert into tovra_pcp.linha_producao(id_linha_producao, codigo_empresa, descricao, ativa,"
+            "  utiliza_esteira_automatizada, fornecedor_esteira_automat, imprime_etiqueta_erro, host_automatizacao,"
+            "  port_automatizacao, timeout_pesagem, tipo_processo, desativar_controle_pc_produz, permite_selecionar_op)"
+            "  values (%1, 1, 'CORTES %1', 1, 1, 'Torfresma', 0, '127.0.0.1', %2, 7000, 'D', 0, 0);"
+            "insert into tovra_pcp.tabela_pcp(id_tabela_pcp, codigo_empresa, descricao, id_linha_producao, data_programacao,"
+            "  situacao, prioridade, operacao) values (%1 + 1000, 1, 'OP LINHA %1', %1, current_date, 'A', 1, 'P');"
+            "insert into tovra_pec.ordem_producao(id_ordem_producao, id_tabela_pcp, codigo_empresa, sif) values (%1 + 1000, %1 + 1000, 1, 1);"
+            "insert into tovra_pcp.item_tabela_pcp(id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, situacao,"
+            "  prioridade_producao, quantidade_produzir, tipo_unidade_medida, qtd_minima_pecas, qtd_maxima_pecas,"
+            "  limite_minimo_peso, limite_maximo_peso, id_ordem_venda) values (%1 * 10, %1 + 1000, 201, 'A', 1, 10000, 'P', 1, 40, 5, 35, 5001);"
+            "insert into tovra_pcp.pre_etiqueta(id_pre_etiqueta, id_linha_producao, sequencial_produto, amostra)"
+            "  select 1000000000 + %1 * 10000 + n, %1, 201, 'N' from generate_series(1, 50) n;")
+            .arg(linha)
+            .arg(portas.last()));
+  }
+  std::vector<std::unique_ptr<Estacao>> linhas;
+  for (int i = 1; i < nLinhas; ++i) {
+    linhas.push_back(std::make_unique<Estacao>());
+    ASSERT_TRUE(linhas.back()->inicia(banco->conninfo(), 10 + i, portas[i]));
+  }
+  const qint64 primeiraPre[] = {1000000000, 1000100000, 1000120000, 1000130000};
+  const int caixasPorLinha = 24 / nLinhas;
+  for (int n = 1; n <= caixasPorLinha; ++n) {
+    for (int i = 0; i < nLinhas; ++i) {
+      Estacao& e = i == 0 ? estacao() : *linhas[i - 1];
+      const QString r = e.erro(leitura(2001, primeiraPre[i] + n, QStringLiteral("05"), QStringLiteral("10800g")));
+      ASSERT_TRUE(r.isEmpty() || r == erros::ERROR_0020) << "line " << 10 + i << " box " << n << ": " << r.toStdString();
+    }
+  }
+
+  const auto l = lotes();
+  ASSERT_EQ(l.size(), 5);  // 24 boxes: four lots of five and one of four
+  for (int i = 0; i < l.size(); ++i) {
+    EXPECT_EQ(l[i].sequencia, i + 1);
+    EXPECT_DOUBLE_EQ(l[i].peso, l[i].pesoPreEtiquetas) << "lot " << l[i].sequencia;
+    EXPECT_LE(l[i].peso, 40 + 10) << "lot " << l[i].sequencia << " past its limit by more than the box that crossed it";
+    db::Query q(estacao().conexao, QStringLiteral(
+        "select string_agg(sequencia_etiqueta::text, ',' order by sequencia_etiqueta) posicoes,"
+        "       count(*) filter (where amostra = 'S') amostras"
+        "  from tovra_pcp.pre_etiqueta where id_lote_separacao = %1").arg(l[i].id));
+    q.open();
+    EXPECT_EQ(q.field(QStringLiteral("posicoes")).asString(), i < 4 ? QStringLiteral("1,2,3,4,5") : QStringLiteral("1,2,3,4"))
+        << "lot " << l[i].sequencia;
+    EXPECT_EQ(q.field(QStringLiteral("amostras")).asInteger(), i < 4 ? 3 : 2) << "lot " << l[i].sequencia;
+  }
+}
+
+TEST_F(RegrasCaixaBanco, DuasLinhasEmOrdensPropriasEnchemOsLotesDoProdutoJuntas) { linhasEmOrdensPropriasEnchemOsLotes(2); }
+
+TEST_F(RegrasCaixaBanco, QuatroLinhasEmOrdensPropriasEnchemOsLotesDoProdutoJuntas) { linhasEmOrdensPropriasEnchemOsLotes(4); }
+
 TEST_F(RegrasCaixaBanco, DuasEstacoesNoMesmoProdutoEDataNuncaDividemUmNumeroDeLoteNemPerdemPeso) {
   Estacao& a = estacao();
   Estacao b;
@@ -391,6 +498,12 @@ TEST_F(RegrasCaixaBanco, DuasEstacoesNoMesmoProdutoEDataNuncaDividemUmNumeroDeLo
     EXPECT_FALSE(numeros.contains(x.sequencia)) << "lot number " << x.sequencia << " opened twice";
     numeros.insert(x.sequencia);
     EXPECT_NEAR(x.peso, x.pesoPreEtiquetas, 1e-9) << "lot " << x.id;
+    EXPECT_LE(x.peso, 30) << "lot " << x.id;  // 30 kg lots of 10 kg boxes, no samples
+    // The two stations' boxes take turns in one lot: positions 1..n, none twice.
+    EXPECT_EQ(valor(QStringLiteral("select count(distinct sequencia_etiqueta) = count(*) and min(sequencia_etiqueta) = 1"
+                                   "   and max(sequencia_etiqueta) = count(*)"
+                                   "  from tovra_pcp.pre_etiqueta where id_lote_separacao = %1").arg(x.id)).toBool(), true)
+        << "lot " << x.id;
     total += x.peso;
     preEtiquetas += x.preEtiquetas;
   }

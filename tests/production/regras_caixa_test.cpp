@@ -163,9 +163,11 @@ DestinoLote destino() {
   d.quantidadeProduzir = 20000;
   return d;
 }
-UltimaPreEtiqueta ultima(double total, double media, DataHora quando, double seq = 10, double amostras = 0) {
+UltimaPreEtiqueta ultima(double total, double media, DataHora quando, double seq = 10, double amostras = 0,
+                         double ordem = 1001) {
   UltimaPreEtiqueta p;
   p.existe = true;
+  p.idTabelaPcp = ordem;
   p.totalPesoLiquido = total;
   p.media = media;
   p.dataCriacao = quando;
@@ -186,6 +188,8 @@ TEST(RegrasCaixa, DecisaoDoLote) {
     UltimaPreEtiqueta p;
     double peso;
     bool novo, fecha;
+    bool controlePorOP = false;
+    bool semColeta = false;
   };
   const Caso casos[] = {
       {"primeira caixa", {}, 0, {}, 12, true, false},
@@ -193,11 +197,21 @@ TEST(RegrasCaixa, DecisaoDoLote) {
       {"junta e fecha", l, 0, ultima(485, 10, recente), 10, false, true},          // 495 + 10 > 500
       {"nao cabe", l, 0, ultima(490, 10, recente), 12, true, false},
       {"nao cabe mas deve amostra", {7, 500, 490, 2}, 1, ultima(490, 10, recente), 12, false, true},
+      // Samples counted for a destination that takes none are never taken: they hold no lot open.
+      {"nao cabe e nao coleta amostras", {7, 500, 490, 2}, 1, ultima(490, 10, recente), 12, true, false, false, true},
       {"intervalo longo", l, 0, ultima(100, 10, em(8, 0)), 10, true, false},
       {"limite exato", l, 0, ultima(490, 10, recente), 10, false, true},
+      // Without order control the lot is shared by every order of the product and date.
+      {"outra ordem no lote", l, 0, ultima(480, 10, recente, 10, 0, 1003), 10, false, false},
+      // Under order control the lot carries its order's quantity as limit: only that order fills it.
+      {"outra ordem com controle por ordem", l, 0, ultima(480, 10, recente, 10, 0, 1003), 10, true, false, true},
+      {"mesma ordem com controle por ordem", l, 0, ultima(480, 10, recente), 10, false, false, true},
   };
   for (const Caso& c : casos) {
-    const DecisaoLote r = decideLote(destino(), c.l, c.q, c.p, c.peso, agora);
+    DestinoLote d = destino();
+    d.controlePorOP = c.controlePorOP;
+    d.utilizaColeta = c.semColeta ? 0 : 1;
+    const DecisaoLote r = decideLote(d, c.l, c.q, c.p, c.peso, agora, 1001);
     EXPECT_EQ(r.novoLote, c.novo) << c.nome;
     EXPECT_EQ(r.fecha, c.fecha) << c.nome;
     if (r.novoLote) {
@@ -266,6 +280,10 @@ TEST(RegrasCaixa, UltimaEtiquetaDoLote) {
   // A new lot owes its samples: its first box is not the last label, whatever the previous lot took.
   EXPECT_FALSE(ultimaEtiquetaLote(d, novo, 0, 12, 0, 12));
   EXPECT_TRUE(ultimaEtiquetaLote(d, novo, 3, 12, 0, 12));  // no sample owed
+  // A lot that plans no sample is not closed to its order by that: its boxes stay open labels.
+  DecisaoLote semAmostras = novo;
+  semAmostras.lote.totalAmostras = 0;
+  EXPECT_FALSE(ultimaEtiquetaLote(d, semAmostras, 0, 12, 0, 12));
   DecisaoLote junta;
   junta.lote = {7, 500, 480, 3};
   EXPECT_TRUE(ultimaEtiquetaLote(d, junta, 1, 12, 495, 12));  // this pre-label would not fit again
