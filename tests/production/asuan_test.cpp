@@ -11,7 +11,6 @@
 #include "test_database.h"
 
 #include <QFile>
-#include <QThread>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <csignal>
@@ -84,9 +83,13 @@ protected:
     return sim;
   }
 
+  // What the window does on "Iniciar", up to the start.
   void cria() {
+    janela.plcPronto = false;
     worker = TThreadLeitura::Create(janela, conexao);
     ASSERT_TRUE(worker);
+    ASSERT_TRUE(janela.esperarPostagem([&] { return janela.plcPronto.load(); }, 30s));
+    worker->ConcluirPLC();
   }
 
   void inicia() {
@@ -358,7 +361,8 @@ TEST_F(AsuanTest, PararComAConfirmacaoDaCaixaAindaNaFilaConfirmaAntesDeSoltar) {
   ASSERT_TRUE(esperar([&] { return passosHandshake(sim->lines()).contains(QStringLiteral("DSR=1")); }, 10000));
   // From here this thread's event loop stands still while the PLC fills its box: the box is taken
   // and logged, its acknowledgement waits in the queue when the operator stops the line.
-  for (int i = 0; i < 500 && mensagens().isEmpty(); ++i) QThread::msleep(10);
+  // The box's row is written before its end is posted.
+  ASSERT_TRUE(janela.esperarPostagem([&] { return janela.atualizacoes.load() > 0; }, 15s));
   ASSERT_EQ(mensagens(), QStringList{erros::ERROR_0010});
   para();
   ASSERT_TRUE(esperar([&] { return passosHandshake(sim->lines()).contains(QStringLiteral("TAKEN 1")); }, 5000))
