@@ -31,6 +31,9 @@ class AsuanTest : public ::testing::Test {
 protected:
   void SetUp() override {
     if (opctest::nodeExecutable().empty()) GTEST_SKIP() << "node is not installed";
+    // The connect's bound covers the whole handshake; a loaded machine may keep the node server
+    // busy for seconds, and the bound itself is the library suite's to test.
+    setenv("OPCCLIENT_TIMEOUT_MS", "10000", 1);
     banco = std::make_unique<pa::test::TestDatabase>();
     banco->exec(
         "insert into tovra_fis.empresa(codigo_empresa, razao_social) values (1, 'FRIGORIFICO TESTE');"
@@ -63,6 +66,7 @@ protected:
     }
     peripherals::definirPastaBibliotecaOPC({});
     unsetenv("OPC_GRAVADORA_ARQUIVO");
+    unsetenv("OPCCLIENT_TIMEOUT_MS");
   }
 
   void servidor(const std::string& url) {

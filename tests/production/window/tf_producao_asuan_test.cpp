@@ -31,6 +31,9 @@ class JanelaAsuanTest : public JanelaFixture {
 protected:
   void antesDaJanela() override {
     if (opctest::nodeExecutable().empty()) GTEST_SKIP() << "node is not installed";
+    // The connect's bound covers the whole handshake; a loaded machine may keep the node server
+    // busy for seconds, and the bound itself is the library suite's to test.
+    setenv("OPCCLIENT_TIMEOUT_MS", "10000", 1);
     setenv("ClientName", "ESTACAO-PLC", 1);
     banco->exec(
         "insert into tovra_pcp.linha_producao(id_linha_producao, codigo_empresa, descricao, ativa,"
@@ -50,6 +53,7 @@ protected:
     peripherals::definirPastaBibliotecaOPC({});
     unsetenv("ClientName");
     unsetenv("OPC_GRAVADORA_ARQUIVO");
+    unsetenv("OPCCLIENT_TIMEOUT_MS");
   }
 
   std::unique_ptr<opctest::PlcSimProcess> simulador(const std::vector<std::string>& readings) {
