@@ -21,9 +21,11 @@
  * - Item names are node ids in their text form: "ns=2;s=Line1.DSR", "i=2258", "ns=1;i=1001",
  *   "ns=1;g=<guid>", "ns=1;b=<base64>".
  * - No entry point lets an exception or a signal out. Every call that talks to the server waits
- *   at most the call time-out (3 s, or OPCCLIENT_TIMEOUT_MS from the environment at connect).
- *   A time-out or a dropped connection breaks the connection for good: every later call on it
- *   fails at once, and the caller disconnects and connects anew.
+ *   at most the call time-out (3 s, or OPCCLIENT_TIMEOUT_MS from the environment at connect);
+ *   for _ConnectOPC that is the whole handshake, not each of its steps. A time-out, a dropped
+ *   connection, or a server holding more answers in pieces than the client keeps (8 at a time,
+ *   16 MB together) breaks the connection for good: every later call on it fails at once, and
+ *   the caller disconnects and connects anew.
  * - The calls are thread-safe; calls on one connection run one at a time.
  *
  * Groups and the cache. A group is a subscription; each added item is monitored in it, and the

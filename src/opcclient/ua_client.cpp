@@ -1,5 +1,6 @@
 #include "ua_client.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -99,12 +100,20 @@ Client::Client(Timeouts timeouts) : timeouts_(timeouts) {}
 std::unique_ptr<Client> Client::connect(const std::string& endpointUrl, Timeouts timeouts) {
   const auto address = parseEndpointUrl(endpointUrl);
   if (!address) throw ConnectionError("not an opc.tcp endpoint URL: \"" + endpointUrl + "\"");
+  // The documented bound is the whole connect's, however slowly each step is answered.
+  const Deadline deadline = Clock::now() + timeouts.connect;
   std::unique_ptr<Client> client(new Client(timeouts));
-  client->openSocket(*address);
-  client->helloAcknowledge(endpointUrl);
-  client->receiver_ = std::thread([c = client.get()] { c->receiveLoop(); });
-  client->openChannel();
-  client->createAndActivateSession(endpointUrl);
+  try {
+    client->openSocket(*address, deadline);
+    client->helloAcknowledge(endpointUrl, deadline);
+    client->receiver_ = std::thread([c = client.get()] { c->receiveLoop(); });
+    client->openChannel(deadline);
+    client->createAndActivateSession(endpointUrl, deadline);
+  } catch (const ConnectionError&) {
+    if (Clock::now() < deadline) throw;
+    throw ConnectionError("the server did not set up the connection in time (" +
+                          std::to_string(timeouts.connect.count()) + " ms)");
+  }
   return client;
 }
 
@@ -115,8 +124,7 @@ Client::~Client() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-void Client::openSocket(const EndpointAddress& address) {
-  const auto deadline = Clock::now() + timeouts_.connect;
+void Client::openSocket(const EndpointAddress& address, Deadline deadline) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
@@ -165,8 +173,7 @@ void Client::openSocket(const EndpointAddress& address) {
   throw ConnectionError(lastError);
 }
 
-void Client::helloAcknowledge(const std::string& endpointUrl) {
-  const auto deadline = Clock::now() + timeouts_.connect;
+void Client::helloAcknowledge(const std::string& endpointUrl, Deadline deadline) {
   send(encodeHello(endpointUrl, TransportLimits{}));
   char head[kChunkHeaderSize];
   readExact(fd_, head, sizeof head, deadline);
@@ -199,9 +206,10 @@ std::uint32_t Client::nextRequestId() {
   return lastRequestId_;
 }
 
-void Client::openChannel() {
+void Client::openChannel(Deadline deadline) {
   const std::uint32_t id = nextRequestId();
-  const std::string answer = call(encodeOpenSecureChannel(header(id), false, kRequestedChannelLifetimeMs), id, true);
+  const std::string answer =
+      call(encodeOpenSecureChannel(header(id), false, kRequestedChannelLifetimeMs), id, true, deadline);
   const SecurityToken token = decodeOpenSecureChannelResponse(answer);
   {
     std::lock_guard lock(sendMutex_);
@@ -249,32 +257,34 @@ void Client::takeRenewal(const std::string& body) {
   answered_.notify_all();
 }
 
-void Client::createAndActivateSession(const std::string& endpointUrl) {
+void Client::createAndActivateSession(const std::string& endpointUrl, Deadline deadline) {
   std::string nonce(32, '\0');
   std::random_device random;
   for (auto& c : nonce) c = static_cast<char>(random());
   const SessionCreated session = decodeCreateSessionResponse(request([&](const RequestHeader& h) {
     return encodeCreateSession(h, endpointUrl, "opcclient", nonce, kRequestedSessionTimeoutMs);
-  }));
+  }, deadline));
   authenticationToken_ = session.authenticationToken;
   const std::string policy = session.anonymousPolicyId.empty() ? "anonymous" : session.anonymousPolicyId;
-  decodeActivateSessionResponse(request([&](const RequestHeader& h) { return encodeActivateSession(h, policy); }));
+  decodeActivateSessionResponse(
+      request([&](const RequestHeader& h) { return encodeActivateSession(h, policy); }, deadline));
 }
 
 template <typename Encode>
-std::string Client::request(Encode&& encode) {
+std::string Client::request(Encode&& encode, Deadline deadline) {
   renewChannelIfDue();
   {
     // A request waits for a renewal under way, so it never goes out with a token that expires.
     std::unique_lock lock(stateMutex_);
-    if (!answered_.wait_for(lock, timeouts_.call, [&] { return broken_ || renewalRequest_ == 0; })) {
+    const Deadline until = std::min(deadline, Clock::now() + timeouts_.call);
+    if (!answered_.wait_until(lock, until, [&] { return broken_ || renewalRequest_ == 0; })) {
       lock.unlock();
       markBroken("the server did not renew the channel in time");
       shutdownSocket();
     }
   }
   const std::uint32_t id = nextRequestId();
-  return call(encode(header(id)), id);
+  return call(encode(header(id)), id, false, deadline);
 }
 
 void Client::send(const std::string& bytes) {
@@ -292,7 +302,7 @@ void Client::send(const std::string& bytes) {
   }
 }
 
-std::string Client::call(const std::string& body, std::uint32_t requestId, bool open) {
+std::string Client::call(const std::string& body, std::uint32_t requestId, bool open, Deadline deadline) {
   // Whatever happens, the request leaves no entry behind.
   struct Forget {
     Client* c;
@@ -313,8 +323,7 @@ std::string Client::call(const std::string& body, std::uint32_t requestId, bool 
   }
 
   std::unique_lock lock(stateMutex_);
-  const auto deadline = Clock::now() + timeouts_.call;
-  const bool answered = answered_.wait_until(lock, deadline, [&] {
+  const bool answered = answered_.wait_until(lock, std::min(deadline, Clock::now() + timeouts_.call), [&] {
     const auto it = pending_.find(requestId);
     return broken_ || (it != pending_.end() && it->second.done);
   });
@@ -387,14 +396,13 @@ void Client::receiveLoop() {
         throw DecodeError("unexpected message \"" + h.type + "\"");
       }
 
-      std::string whole;
+      // Capped: a server inventing request ids cannot make us hold more (it ends the connection).
+      std::optional<std::string> whole = reassembly_.add(requestId, h.chunkType, body);
       bool isPublish;
       {
         std::lock_guard lock(stateMutex_);
         isPublish = publishRequests_.count(requestId) != 0;
-        std::string& part = partial_[requestId];
         if (h.chunkType == 'A') {
-          partial_.erase(requestId);
           const auto it = pending_.find(requestId);
           if (it != pending_.end()) {
             it->second.done = true;
@@ -404,18 +412,15 @@ void Client::receiveLoop() {
           if (isPublish) publishRequests_.erase(requestId);
           continue;
         }
-        if (part.size() + body.size() > TransportLimits{}.maxMessageSize) throw DecodeError("message too large");
-        part.append(body);
-        if (h.chunkType == 'C') continue;
-        whole = std::move(part);
-        partial_.erase(requestId);
       }
-      dispatch(requestId, std::move(whole), isPublish);
+      if (whole) dispatch(requestId, std::move(*whole), isPublish);
     }
   } catch (const std::exception& e) {
     reason = std::string("the server sent a malformed message: ") + e.what();
   }
   markBroken(reason);
+  // The server learns at once that we are gone, and stops sending.
+  shutdownSocket();
 }
 
 void Client::dispatch(std::uint32_t requestId, std::string body, bool isPublish) {

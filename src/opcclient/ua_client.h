@@ -5,6 +5,7 @@
 // thread. Every call waits at most the call time-out; a time-out or a lost socket breaks the
 // connection for good (later calls throw at once).
 
+#include "reassembly.h"
 #include "ua_messages.h"
 
 #include <chrono>
@@ -88,18 +89,24 @@ class Client {
     std::chrono::steady_clock::time_point lastHeard;
   };
 
+  using Deadline = std::chrono::steady_clock::time_point;
+  static constexpr Deadline kNoDeadline = Deadline::max();
+
   explicit Client(Timeouts timeouts);
-  void openSocket(const EndpointAddress& address);
-  void helloAcknowledge(const std::string& endpointUrl);
-  void openChannel();
-  void createAndActivateSession(const std::string& endpointUrl);
+  // The set-up steps share the connect's one deadline: each waits only what is left of it.
+  void openSocket(const EndpointAddress& address, Deadline deadline);
+  void helloAcknowledge(const std::string& endpointUrl, Deadline deadline);
+  void openChannel(Deadline deadline);
+  void createAndActivateSession(const std::string& endpointUrl, Deadline deadline);
 
   RequestHeader header(std::uint32_t requestId) const;
-  // Sends one request and waits for its answer body. `open` sends an OPN instead of a MSG.
-  std::string call(const std::string& bodyWithoutHeader, std::uint32_t requestId, bool open = false);
+  // Sends one request and waits for its answer body, at most the call time-out and never past
+  // `deadline`. `open` sends an OPN instead of a MSG.
+  std::string call(const std::string& bodyWithoutHeader, std::uint32_t requestId, bool open = false,
+                   Deadline deadline = kNoDeadline);
   std::uint32_t nextRequestId();
   template <typename Encode>
-  std::string request(Encode&& encode);
+  std::string request(Encode&& encode, Deadline deadline = kNoDeadline);
   // Sends a renewal of the channel's token when it is due and none is under way; the answer is
   // taken by the receiver. Callable from any thread, the receiver's included.
   void renewChannelIfDue();
@@ -117,6 +124,7 @@ class Client {
   int fd_ = -1;
   TransportLimits serverLimits_;
   std::thread receiver_;
+  Reassembly reassembly_;  // the receiver's own
 
   // Outgoing frames: one writer at a time, in sequence-number order.
   std::mutex sendMutex_;
@@ -134,7 +142,6 @@ class Client {
   std::string brokenReason_;
   std::uint32_t lastRequestId_ = 0;
   std::unordered_map<std::uint32_t, Pending> pending_;
-  std::unordered_map<std::uint32_t, std::string> partial_;  // chunks of a message in reassembly
   std::unordered_set<std::uint32_t> publishRequests_;
   // The channel's token is renewed at three quarters of its lifetime, without waiting for a
   // caller: an idle line reading its cache must not let the channel expire.

@@ -36,6 +36,7 @@ bool ConexaoPLC::conectar(const QString& servidor) {
     myconnectionhandle = -1;
     return false;
   }
+  if (encerrado_.load()) return true;  // stopped while connecting: nothing more to ask the server
   mygrouphandle = biblioteca_->AddOPCGroup(myconnectionhandle, QByteArray(), &myrate, &mydeadband);
   const int32_t quantidade = biblioteca_->NumberOfOPCItems(myconnectionhandle);
   itensServidor_.clear();
@@ -80,7 +81,20 @@ LeituraOPC ConexaoPLC::ler(int linha) {
 
 void ConexaoPLC::desconectar() {
   encerrado_.store(true);
+  // Either the set-up's end sees encerrado_ or this sees it over (both flags sequentially
+  // consistent): the link is released exactly once, and never waited for here.
+  if (preparando_.load()) return;
   const std::lock_guard lock(lock_);
+  liberar();
+}
+
+void ConexaoPLC::concluirPreparo() {
+  const std::lock_guard lock(lock_);
+  preparando_.store(false);
+  if (encerrado_.load()) liberar();
+}
+
+void ConexaoPLC::liberar() {
   if (myconnectionhandle == -1 || !biblioteca_) return;
   for (const auto& [linha, item] : handles_) biblioteca_->RemoveOPCItem(myconnectionhandle, mygrouphandle, item);
   biblioteca_->RemoveOPCGroup(myconnectionhandle, mygrouphandle);
@@ -91,6 +105,7 @@ void ConexaoPLC::desconectar() {
 }
 
 bool ConexaoPLC::conectado() const {
+  if (preparando_.load()) return false;
   const std::lock_guard lock(lock_);
   return myconnectionhandle != -1 && !encerrado_.load();
 }

@@ -41,8 +41,14 @@ class ConexaoPLC {
   // Throws ErroOPC when the read fails or the link is closed; the quality is the caller's to test.
   LeituraOPC ler(int linha);
   // Removes every registered item, the group, and the connection, in that order. Later calls
-  // fail at once; safe to repeat, from either thread.
+  // fail at once; safe to repeat, from either thread. During the set-up it only marks the link
+  // closed and returns at once: the set-up's thread releases what it got in concluirPreparo().
   void desconectar();
+
+  // The set-up (conectar, adicionarItem) runs on a thread of its own between these two calls,
+  // so that no other thread waits on its round trips: meanwhile the link counts as not connected.
+  void iniciarPreparo() { preparando_.store(true); }
+  void concluirPreparo();
 
   bool conectado() const;
   bool encerrado() const { return encerrado_.load(); }  // desconectar() was called
@@ -52,6 +58,7 @@ class ConexaoPLC {
 
  private:
   int32_t handleDaLinha(int linha) const;  // under lock_
+  void liberar();                          // under lock_: items, group, connection
 
   mutable std::mutex lock_;
   std::shared_ptr<BibliotecaOPC> biblioteca_;
@@ -64,6 +71,7 @@ class ConexaoPLC {
   std::map<int, OpcVariant> dados_;         // row -> last value read (myitemdataN)
   QStringList itensServidor_;               // kept, as the server offers them; nothing reads them
   std::atomic<bool> encerrado_{false};
+  std::atomic<bool> preparando_{false};
 };
 
 }  // namespace pa::peripherals

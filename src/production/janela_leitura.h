@@ -57,6 +57,9 @@ public:
   virtual void postarAtualizar() = 0;                        // grid refresh (ExecutaBotaoAtualizar)
   virtual void postarFalha(const QString& texto) = 0;         // why the run ends through its fault path
   virtual void postarFim(TThreadLeitura* worker) = 0;        // end handler (ExecutarDepoisThread)
+  // "Asuan": the set-up's talk with the PLC is over; the window calls worker->ConcluirPLC() and
+  // starts the run (or lets a worker stopped meanwhile go).
+  virtual void postarPLCPronto(TThreadLeitura* worker) = 0;
   // A step of the worker's own (the PLC handshake) that runs on the user-interface thread, in
   // order with the updates above. It must not touch the worker, which may be gone by then.
   virtual void postarPasso(std::function<void()> passo) = 0;

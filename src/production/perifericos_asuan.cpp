@@ -7,6 +7,8 @@
 #include "production/sql_producao.h"
 #include "production/tthread_leitura.h"
 
+#include <utility>
+
 namespace pa::production {
 
 using peripherals::ConexaoPLC;
@@ -39,15 +41,43 @@ void TThreadLeitura::VerificarPLC() {
   } catch (const std::exception& e) {
     erroSetupPLC(erros::ERROR_9994, QString::fromUtf8(e.what()));
   }
-  ConectarServidorOPC(TagServer);
-  AdicionarItemOPC(TagWrite, ConexaoPLC::kLinhaEscrita);
-  AdicionarItemOPC(TagIdent, ConexaoPLC::kLinhaIdentificador);
+  // The rest talks to the PLC: every library call may take up to its time-out.
+  preparandoPLC_.store(true);
+  plc_->iniciarPreparo();
+  preparoPLC_ = std::thread([this] { prepararPLC(); });
+}
+
+void TThreadLeitura::prepararPLC() {
+  // Helper thread; the worker's own thread has not started. What it logs and records goes
+  // through the any-thread calls; the warning waits for ConcluirPLC().
+  const auto parado = [this] { return Terminated() || plc_->encerrado(); };
   try {
-    for (int i = 0; i <= QtdeTagLeitura; ++i)
-      AdicionarItemOPC(TagRead + QLatin1Char('[') + QString::number(i) + QLatin1Char(']'), i);
-  } catch (const std::exception& e) {
-    erroSetupPLC(erros::ERROR_9993, QString::fromUtf8(e.what()));
+    ConectarServidorOPC(TagServer);
+    if (!parado()) AdicionarItemOPC(TagWrite, ConexaoPLC::kLinhaEscrita);
+    if (!parado()) AdicionarItemOPC(TagIdent, ConexaoPLC::kLinhaIdentificador);
+    try {
+      for (int i = 0; i <= QtdeTagLeitura && !parado(); ++i)
+        AdicionarItemOPC(TagRead + QLatin1Char('[') + QString::number(i) + QLatin1Char(']'), i);
+    } catch (const std::exception& e) {
+      erroSetupPLC(erros::ERROR_9993, QString::fromUtf8(e.what()));
+    }
+  } catch (...) {
+    // What the set-up on the user-interface thread would have thrown (a lost database session
+    // while a set-up error is recorded) reaches the window from ConcluirPLC().
+    falhaPreparoPLC_ = std::current_exception();
   }
+  plc_->concluirPreparo();
+  preparandoPLC_.store(false);
+  janela_.postarPLCPronto(this);
+}
+
+void TThreadLeitura::ConcluirPLC() {
+  if (preparoPLC_.joinable()) preparoPLC_.join();
+  if (falhaPreparoPLC_) std::rethrow_exception(std::exchange(falhaPreparoPLC_, nullptr));
+  if (!avisoServidorPLC_) return;
+  avisoServidorPLC_ = false;
+  janela_.avisar(peripherals::kTituloAdvertencia, erros::ERROR_9995);
+  janela_.pararProcesso();
 }
 
 void TThreadLeitura::erroSetupPLC(const QString& codigo, const QString& motivo) {
@@ -82,8 +112,7 @@ void TThreadLeitura::ConectarServidorOPC(const QString& servidor) {
     if (!plc_->conectar(servidor)) {
       motivo = QStringLiteral("Servidor de tags não encontrado: ") + servidor;
       Monitoragem(motivo);
-      janela_.avisar(peripherals::kTituloAdvertencia, erros::ERROR_9995);
-      janela_.pararProcesso();
+      avisoServidorPLC_ = true;  // shown by ConcluirPLC(), on the user-interface thread
     }
   } catch (const std::exception& e) {
     motivo = QString::fromUtf8(e.what());
@@ -112,7 +141,8 @@ void TThreadLeitura::AdicionarItemOPC(const QString& tag, int linha) {
 }
 
 void TThreadLeitura::BaixarDSR() {
-  if (!plc_ || plc_->encerrado()) return;  // a run that ended by itself lowered it on its way out
+  // A link still being set up never raised DSR.
+  if (!plc_ || plc_->encerrado() || PreparandoPLC()) return;  // a run that ended by itself lowered it on its way out
   // The acknowledgement of a box already taken goes out first, while the link is still there:
   // left queued it would fail after the teardown and the PLC would offer that box again.
   while (espera_->executarProximo()) {

@@ -30,6 +30,11 @@ std::unique_ptr<TThreadLeitura> TThreadLeitura::Create(JanelaLeitura& janela, db
 TThreadLeitura::~TThreadLeitura() {
   Terminate();
   WaitFor();
+  if (preparoPLC_.joinable()) {
+    // The helper stops after the library call it is in (each one bounded) and lets the link go.
+    if (plc_) plc_->desconectar();
+    preparoPLC_.join();
+  }
   if (link_) {
     // The run's last answer and the link's close may still be queued to this thread: they go out
     // before the link does, or a controller waiting for its box's answer would never get it.

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -65,6 +66,14 @@ public:
   quint16 portaServidor() const;  // the Torfresma listening port, 0 when none (for the window's diagnostics)
   bool Encerrado() const { return encerrado_.load(); }  // the run is over (or never started)
 
+  // "Asuan": the set-up's talk with the PLC (connect, tag registration: seconds when the PLC is
+  // slow) runs on a helper thread, so that the window keeps turning. While it runs the worker is
+  // not ready to start; at its end it posts postarPLCPronto, and the window calls ConcluirPLC()
+  // (user-interface thread) before it starts the run; it throws what the set-up threw. A stop
+  // meanwhile (Terminate, DesconectarThread) returns at once; the helper then releases the link.
+  bool PreparandoPLC() const { return preparandoPLC_.load(); }
+  void ConcluirPLC();
+
   // "Asuan": runs the handshake steps still queued, then writes "0" to the PLC's DSR tag (row 98)
   // and logs it; a link that is gone is only logged. User-interface thread, before the stop's
   // teardown.
@@ -85,6 +94,7 @@ private:
   void VerificarPLC();
   void CarregarBibliotecaOPC();
   void BuscarTagsPLC();
+  void prepararPLC();  // helper thread
   void ConectarServidorOPC(const QString& servidor);
   void AdicionarItemOPC(const QString& tag, int linha);
   void erroSetupPLC(const QString& codigo, const QString& motivo);
@@ -192,6 +202,10 @@ private:
   QString TagServer, TagIdent, TagRead, TagWrite;
   int QtdeTagLeitura = 31;
   std::shared_ptr<peripherals::ConexaoPLC> plc_;
+  std::thread preparoPLC_;              // the set-up's talk with the PLC
+  std::atomic<bool> preparandoPLC_{false};
+  bool avisoServidorPLC_ = false;       // the server was not found: the operator is to be told
+  std::exception_ptr falhaPreparoPLC_;  // what the set-up threw, for ConcluirPLC() to throw
   QString motivoSemPLC_;           // why the set-up left the line without a usable PLC link
   bool registroFalhaTag_ = false;  // a tag registration failure has its row already
   QString falhaPLCAtiva_;          // the PLC failure already logged (code|partial reading), until a good read

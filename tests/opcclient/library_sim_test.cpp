@@ -3,6 +3,7 @@
 
 #include "opcclient.h"
 #include "plc_sim_process.h"
+#include "scripted_opc_server.h"
 
 #include <gtest/gtest.h>
 
@@ -440,6 +441,52 @@ TEST(LibraryConnect, FailsQuicklyWhereNoServerAnswers) {
   EXPECT_EQ(lib().writeItem(12345, 1, 1, nullptr, 0), -1);
   EXPECT_EQ(lib().addGroup(12345, "", nullptr, nullptr), -1);
   EXPECT_EQ(lib().convertFileTime(nullptr, nullptr), -1);
+}
+
+// A server that floods pieces of answers under request ids it never got: the client stops at its
+// caps, the connect fails with that reason (well before its time-out), and the connection is
+// dropped instead of memory growing for as long as the server keeps sending.
+TEST(LibraryHostileServer, FloodOfAnswerPiecesFailsTheCallAndDropsTheConnection) {
+  ::setenv("OPCCLIENT_TIMEOUT_MS", "10000", 1);
+  opctest::ScriptedOpcServer::Script script;
+  script.floodChunks = 2048;  // 64 MB if nothing stops it
+  opctest::ScriptedOpcServer server(script);
+  EXPECT_EQ(lib().connect("", server.url().c_str(), -1), -1);
+  EXPECT_NE(lib().error().find("answers in pieces"), std::string::npos) << lib().error();
+  ASSERT_TRUE(server.waitForClientGone(30s));
+  EXPECT_LT(server.floodChunksSent(), script.floodChunks);
+}
+
+// Every step of the handshake answers within the call time-out, but together they take longer:
+// the connect as a whole gives up at its time-out, with that reason.
+TEST(LibraryHostileServer, SlowHandshakeIsBoundAsAWhole) {
+  const auto timeout = 3000ms;
+  const auto stepDelay = 1200ms;  // Hello, channel and session together: past the time-out
+  ::setenv("OPCCLIENT_TIMEOUT_MS", std::to_string(timeout.count()).c_str(), 1);
+  opctest::ScriptedOpcServer::Script script;
+  script.stepDelay = stepDelay;
+  opctest::ScriptedOpcServer server(script);
+  const auto start = Clock::now();
+  const int32_t c = lib().connect("", server.url().c_str(), -1);
+  const auto elapsed = Clock::now() - start;
+  if (c > 0) lib().disconnect(c);
+  EXPECT_EQ(c, -1);
+  EXPECT_NE(lib().error().find("in time"), std::string::npos) << lib().error();
+  EXPECT_FALSE(server.waitForSession(0ms));
+  // Generous for a loaded machine; each step waiting its own time-out would take 4 steps' delay.
+  EXPECT_LT(elapsed, timeout + 2 * stepDelay);
+  ASSERT_TRUE(server.waitForClientGone(30s));
+}
+
+// The same server answering at once: the scripted handshake is a real one.
+TEST(LibraryHostileServer, PromptHandshakeConnects) {
+  ::setenv("OPCCLIENT_TIMEOUT_MS", "10000", 1);
+  opctest::ScriptedOpcServer server({});
+  const int32_t c = lib().connect("", server.url().c_str(), -1);
+  ASSERT_GT(c, 0) << lib().error();
+  EXPECT_TRUE(server.waitForSession(30s));
+  EXPECT_EQ(lib().disconnect(c), 0);
+  EXPECT_TRUE(server.waitForClientGone(30s));
 }
 
 }  // namespace

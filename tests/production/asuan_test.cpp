@@ -11,7 +11,6 @@
 #include "test_database.h"
 
 #include <QFile>
-#include <QThread>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <csignal>
@@ -32,6 +31,9 @@ class AsuanTest : public ::testing::Test {
 protected:
   void SetUp() override {
     if (opctest::nodeExecutable().empty()) GTEST_SKIP() << "node is not installed";
+    // The connect's bound covers the whole handshake; a loaded machine may keep the node server
+    // busy for seconds, and the bound itself is the library suite's to test.
+    setenv("OPCCLIENT_TIMEOUT_MS", "10000", 1);
     banco = std::make_unique<pa::test::TestDatabase>();
     banco->exec(
         "insert into tovra_fis.empresa(codigo_empresa, razao_social) values (1, 'FRIGORIFICO TESTE');"
@@ -64,6 +66,7 @@ protected:
     }
     peripherals::definirPastaBibliotecaOPC({});
     unsetenv("OPC_GRAVADORA_ARQUIVO");
+    unsetenv("OPCCLIENT_TIMEOUT_MS");
   }
 
   void servidor(const std::string& url) {
@@ -84,9 +87,13 @@ protected:
     return sim;
   }
 
+  // What the window does on "Iniciar", up to the start.
   void cria() {
+    janela.plcPronto = false;
     worker = TThreadLeitura::Create(janela, conexao);
     ASSERT_TRUE(worker);
+    ASSERT_TRUE(janela.esperarPostagem([&] { return janela.plcPronto.load(); }, 30s));
+    worker->ConcluirPLC();
   }
 
   void inicia() {
@@ -358,7 +365,8 @@ TEST_F(AsuanTest, PararComAConfirmacaoDaCaixaAindaNaFilaConfirmaAntesDeSoltar) {
   ASSERT_TRUE(esperar([&] { return passosHandshake(sim->lines()).contains(QStringLiteral("DSR=1")); }, 10000));
   // From here this thread's event loop stands still while the PLC fills its box: the box is taken
   // and logged, its acknowledgement waits in the queue when the operator stops the line.
-  for (int i = 0; i < 500 && mensagens().isEmpty(); ++i) QThread::msleep(10);
+  // The box's row is written before its end is posted.
+  ASSERT_TRUE(janela.esperarPostagem([&] { return janela.atualizacoes.load() > 0; }, 15s));
   ASSERT_EQ(mensagens(), QStringList{erros::ERROR_0010});
   para();
   ASSERT_TRUE(esperar([&] { return passosHandshake(sim->lines()).contains(QStringLiteral("TAKEN 1")); }, 5000))

@@ -7,18 +7,63 @@
 namespace pa::production::test {
 
 void JanelaTeste::postarStatus(const QString& texto) {
-  std::lock_guard lock(mutex_);
-  status_ << texto;
+  {
+    std::lock_guard lock(mutex_);
+    status_ << texto;
+    ++postagens_;
+  }
+  postou_.notify_all();
 }
 
 void JanelaTeste::postarMonitoragem(const QString& texto) {
-  std::lock_guard lock(mutex_);
-  log_ << texto;
+  {
+    std::lock_guard lock(mutex_);
+    log_ << texto;
+    ++postagens_;
+  }
+  postou_.notify_all();
+}
+
+void JanelaTeste::postarAtualizar() {
+  {
+    std::lock_guard lock(mutex_);
+    ++atualizacoes;
+    ++postagens_;
+  }
+  postou_.notify_all();
+}
+
+void JanelaTeste::postarPLCPronto(TThreadLeitura*) {
+  {
+    std::lock_guard lock(mutex_);
+    plcPronto = true;
+    ++postagens_;
+  }
+  postou_.notify_all();
 }
 
 void JanelaTeste::postarFalha(const QString& texto) {
-  std::lock_guard lock(mutex_);
-  falhas_ << texto;
+  {
+    std::lock_guard lock(mutex_);
+    falhas_ << texto;
+    ++postagens_;
+  }
+  postou_.notify_all();
+}
+
+bool JanelaTeste::esperarPostagem(const std::function<bool()>& cond, std::chrono::milliseconds limite) {
+  const auto prazo = std::chrono::steady_clock::now() + limite;
+  for (;;) {
+    std::uint64_t visto;
+    {
+      std::lock_guard lock(mutex_);
+      visto = postagens_;
+    }
+    // Outside the lock: `cond` may read the lists, which take it.
+    if (cond()) return true;
+    std::unique_lock lock(mutex_);
+    if (!postou_.wait_until(lock, prazo, [&] { return postagens_ != visto; })) return false;
+  }
 }
 
 QStringList JanelaTeste::falhas() const {

@@ -6,6 +6,9 @@
 #include <QObject>
 #include <QStringList>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 
@@ -26,6 +29,7 @@ public:
   std::atomic<bool> reiniciaCheck{false};
   std::atomic<int> atualizacoes{0};
   std::atomic<bool> fim{false};
+  std::atomic<bool> plcPronto{false};  // the worker's PLC set-up posted its end
   std::atomic<int> paradas{0};  // the window's stopped state asked for (ControlaProcesso with 0)
   QStringList avisos;
 
@@ -38,9 +42,10 @@ public:
   void marcarErroThread(bool erro, bool r) override { erroThread = erro; reinicia = r; }
   void postarStatus(const QString& texto) override;
   void postarMonitoragem(const QString& texto) override;
-  void postarAtualizar() override { ++atualizacoes; }
+  void postarAtualizar() override;
   void postarFalha(const QString& texto) override;
   void postarFim(TThreadLeitura*) override { fim = true; }
+  void postarPLCPronto(TThreadLeitura*) override;
   void postarPasso(std::function<void()> passo) override {
     QMetaObject::invokeMethod(this, std::move(passo), Qt::QueuedConnection);
   }
@@ -50,9 +55,14 @@ public:
   QStringList log() const;
   QStringList falhas() const;
   int contaStatus(const QString& texto) const;
+  // Blocks this thread, its event loop standing still, until `cond` holds after one of the
+  // worker's posts, or the time runs out; false then.
+  bool esperarPostagem(const std::function<bool()>& cond, std::chrono::milliseconds limite);
 
 private:
   mutable std::mutex mutex_;
+  std::condition_variable postou_;
+  std::uint64_t postagens_ = 0;  // every post counts, under mutex_
   QStringList status_, log_, falhas_;
 };
 

@@ -75,4 +75,8 @@ void TF_ProducaoAutomatizada::postarFim(TThreadLeitura* worker) {
   QMetaObject::invokeMethod(this, [this, worker] { fimDoWorker(worker); }, Qt::QueuedConnection);
 }
 
+void TF_ProducaoAutomatizada::postarPLCPronto(TThreadLeitura* worker) {
+  QMetaObject::invokeMethod(this, [this, worker] { plcPronto(worker); }, Qt::QueuedConnection);
+}
+
 }  // namespace pa::production::window

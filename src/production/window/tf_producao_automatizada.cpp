@@ -36,6 +36,7 @@ namespace {
 const QString kIniciar = QStringLiteral("Iniciar");
 const QString kParar = QStringLiteral("Parar");
 const QString kParado = QStringLiteral("Parado");
+const QString kConectandoPLC = QStringLiteral("Conectando ao CLP...");
 constexpr quint16 kPortaDiagnostico = 9095;
 
 // 25 minutes unless the station's settings say otherwise.
@@ -174,7 +175,8 @@ void TF_ProducaoAutomatizada::FormClose() {
 void TF_ProducaoAutomatizada::encerrarWorkers() {
   for (auto& w : workers_) w->Terminate();
   esperarWorkersComLimite();
-  workers_.clear();
+  preparando_ = nullptr;
+  workers_.clear();  // a worker still setting up its PLC link waits for its library call
   ThreadLeitura = nullptr;
 }
 
@@ -239,26 +241,74 @@ void TF_ProducaoAutomatizada::btnInicioClick() {
       edtprogresso->setText(QStringLiteral("Aguardando o término do processo anterior..."));
       return;
     }
-    if (!criarWorker()) return;  // set-up gave up; the operator was told why
+    if (!criarWorker()) return;  // set-up gave up (the operator was told why), or goes on
     ControlaProcesso(1);
   } else {
     inicioPendente_ = false;
     vReiniciaThread.store(false);
+    if (preparando_) {
+      // Given up while the PLC link was being set up: the worker never runs. Its helper lets the
+      // link go after the library call it is in, and the worker goes when it posts its end.
+      preparando_->Terminate();
+      preparando_->DesconectarThread();
+      preparando_ = nullptr;
+    }
     ControlaProcesso(0);
   }
 }
 
 bool TF_ProducaoAutomatizada::workerAnteriorRodando() const {
-  return std::any_of(workers_.begin(), workers_.end(), [](const auto& w) { return w->Started() && !w->Encerrado(); });
+  // One whose PLC set-up is still under way may hold a connection to the same PLC.
+  return std::any_of(workers_.begin(), workers_.end(),
+                     [](const auto& w) { return (w->Started() && !w->Encerrado()) || w->PreparandoPLC(); });
 }
 
 bool TF_ProducaoAutomatizada::criarWorker() {
+  // True when the new worker can start now. An "Asuan" worker first sets up its PLC link on a
+  // helper thread: the window keeps turning meanwhile, and plcPronto() starts the line.
   reabrirParametros();
   std::unique_ptr<TThreadLeitura> novo = TThreadLeitura::Create(*this, conexao_);
   if (!novo) return false;
-  ThreadLeitura = novo.get();
+  TThreadLeitura* worker = novo.get();
   workers_.push_back(std::move(novo));
-  return true;
+  if (worker->esteira() != peripherals::Esteira::Asuan) {
+    ThreadLeitura = worker;
+    return true;
+  }
+  preparando_ = worker;
+  edtprogresso->setText(kConectandoPLC);
+  btnInicio->setText(kParar);  // the operator may give up on the start
+  pintarPainel(cores::executando());
+  return false;
+}
+
+void TF_ProducaoAutomatizada::plcPronto(TThreadLeitura* worker) {
+  const bool conhecido = std::any_of(workers_.begin(), workers_.end(), [worker](const auto& w) { return w.get() == worker; });
+  if (!conhecido) return;  // already freed by the window's close
+  if (worker != preparando_) {
+    // Stopped during its set-up: it never ran, and its link is released.
+    soltarWorker(worker);
+    iniciarPendente();
+    return;
+  }
+  preparando_ = nullptr;
+  // The set-up's warning is modal: its event loop must not start or stop a worker meanwhile.
+  emInicioOuParada_ = true;
+  const auto fim = qScopeGuard([this] { emInicioOuParada_ = false; });
+  bool concluiu = false;
+  protegido(this, [&] {
+    worker->ConcluirPLC();
+    concluiu = true;
+  });
+  if (!concluiu) {
+    // The set-up failed beyond its own error handling (the operator was told): nothing starts.
+    soltarWorker(worker);
+    ControlaProcesso(0);
+    avisarSessaoAoParar();
+    return;
+  }
+  ThreadLeitura = worker;
+  ControlaProcesso(1);
 }
 
 void TF_ProducaoAutomatizada::reabrirParametros() {
@@ -331,6 +381,10 @@ void TF_ProducaoAutomatizada::fimDoWorker(TThreadLeitura* worker) {
   // A worker that was replaced before it ended leaves the window to its successor.
   if (worker == ThreadLeitura && !fechada_) protegido(this, [this] { ExecutarDepoisThread(); });
   soltarWorker(worker);
+  iniciarPendente();
+}
+
+void TF_ProducaoAutomatizada::iniciarPendente() {
   if (inicioPendente_ && !fechada_ && !workerAnteriorRodando()) {
     inicioPendente_ = false;
     protegido(this, [this] { btnInicioClick(); });
@@ -339,6 +393,7 @@ void TF_ProducaoAutomatizada::fimDoWorker(TThreadLeitura* worker) {
 
 void TF_ProducaoAutomatizada::soltarWorker(TThreadLeitura* worker) {
   if (ThreadLeitura == worker) ThreadLeitura = nullptr;
+  if (preparando_ == worker) preparando_ = nullptr;
   // Looked up again: the end handler may have added a successor.
   auto it = std::find_if(workers_.begin(), workers_.end(), [worker](const auto& w) { return w.get() == worker; });
   if (it == workers_.end()) return;

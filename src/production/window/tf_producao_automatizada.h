@@ -76,6 +76,7 @@ public:
   void postarAtualizar() override;
   void postarFalha(const QString& texto) override;
   void postarFim(TThreadLeitura* worker) override;
+  void postarPLCPronto(TThreadLeitura* worker) override;
   void postarPasso(std::function<void()> passo) override;
   void pararProcesso() override;
 
@@ -105,6 +106,8 @@ private:
   bool criarWorker();
   bool workerAnteriorRodando() const;
   void fimDoWorker(TThreadLeitura* worker);
+  void plcPronto(TThreadLeitura* worker);
+  void iniciarPendente();
   void soltarWorker(TThreadLeitura* worker);
   void encerrarWorkers();
   void definirBordas(bool podeFechar);
@@ -188,6 +191,8 @@ private:
   // replaced and is finishing its last box. Each is freed by its own end handler.
   std::vector<std::unique_ptr<TThreadLeitura>> workers_;
   TThreadLeitura* ThreadLeitura = nullptr;
+  // "Asuan": the worker whose PLC link is being set up; the line starts when that is done.
+  TThreadLeitura* preparando_ = nullptr;
   bool mostrada_ = false;
   bool fechada_ = false;
   // Start and stop do not nest: a modal message during a worker's set-up runs an event loop in

@@ -5,6 +5,7 @@
 #include "module/data_module.h"
 #include "peripherals/biblioteca_opc.h"
 #include "plc_sim_process.h"
+#include "scripted_opc_server.h"
 #include "production/erros_producao.h"
 #include "production/tthread_leitura.h"
 #include "qt_app.h"
@@ -31,6 +32,9 @@ class JanelaAsuanTest : public JanelaFixture {
 protected:
   void antesDaJanela() override {
     if (opctest::nodeExecutable().empty()) GTEST_SKIP() << "node is not installed";
+    // The connect's bound covers the whole handshake; a loaded machine may keep the node server
+    // busy for seconds, and the bound itself is the library suite's to test.
+    setenv("OPCCLIENT_TIMEOUT_MS", "10000", 1);
     setenv("ClientName", "ESTACAO-PLC", 1);
     banco->exec(
         "insert into tovra_pcp.linha_producao(id_linha_producao, codigo_empresa, descricao, ativa,"
@@ -50,6 +54,7 @@ protected:
     peripherals::definirPastaBibliotecaOPC({});
     unsetenv("ClientName");
     unsetenv("OPC_GRAVADORA_ARQUIVO");
+    unsetenv("OPCCLIENT_TIMEOUT_MS");
   }
 
   std::unique_ptr<opctest::PlcSimProcess> simulador(const std::vector<std::string>& readings) {
@@ -93,7 +98,7 @@ TEST_F(JanelaAsuanTest, LinhaDoPlcDeF10AF10EPlcQueSomeParaALinhaComMotivo) {
   auto* timer = componente<QTimer>("TimerThread");
 
   teclaF10();
-  ASSERT_NE(janela->threadLeitura(), nullptr);
+  ASSERT_TRUE(esperar([&] { return janela->threadLeitura() != nullptr; }));
   EXPECT_TRUE(timer->isActive());
   ASSERT_TRUE(esperar([&] { return mensagensDaLinha().size() == 2; })) << mensagensDaLinha().join('|').toStdString();
   EXPECT_EQ(mensagensDaLinha(), (QStringList{erros::ERROR_0010, erros::ERROR_0004}));
@@ -156,12 +161,23 @@ TEST_F(JanelaAsuanTest, ReinicioPeriodicoTrocaOWorkerSemSobreporConexoes) {
   ASSERT_TRUE(esperar([&] { return chamadas().count(QStringLiteral("connect")) >= 3; }));
   teclaF10();
   ASSERT_TRUE(esperar([&] { return janela->threadLeitura() == nullptr && !janela->temWorker(); }));
-  // Each worker lowers DSR and lets its connection go before the next one connects.
+  // Each worker lowers DSR and lets its connection go before the next one connects. The last one
+  // may have been stopped during its set-up, before it ever raised DSR: it only disconnects.
   const QStringList c = chamadas();
-  for (qsizetype i = 0; i < c.size(); i += 3) {
-    ASSERT_LT(i + 2, c.size()) << c.join(' ').toStdString();
-    EXPECT_EQ(c.mid(i, 3), (QStringList{"connect", "write", "disconnect"})) << c.join(' ').toStdString();
+  const std::string todas = c.join(' ').toStdString();
+  int workers = 0;
+  for (qsizetype i = 0; i < c.size(); ++workers) {
+    ASSERT_EQ(c[i], QStringLiteral("connect")) << todas;
+    const bool baixouDsr = i + 1 < c.size() && c[i + 1] == QStringLiteral("write");
+    const qsizetype fim = i + (baixouDsr ? 2 : 1);
+    ASSERT_LT(fim, c.size()) << todas;
+    EXPECT_EQ(c[fim], QStringLiteral("disconnect")) << todas;
+    if (fim + 1 < c.size()) {
+      EXPECT_TRUE(baixouDsr) << todas;
+    }
+    i = fim + 1;
   }
+  EXPECT_GE(workers, 3) << todas;
   EXPECT_TRUE(mensagensDaLinha().isEmpty());
 }
 
@@ -191,6 +207,48 @@ TEST_F(JanelaAsuanTest, ServidorInalcancavelAvisaRegistraEParaComMotivo) {
   EXPECT_EQ(componente<QPushButton>("btnInicio")->text(), QStringLiteral("Iniciar"));
   EXPECT_FALSE(componente<QTimer>("TimerThread")->isActive());
   ASSERT_TRUE(esperar([&] { return !janela->temWorker(); }));
+}
+
+}  // namespace pa::production::window::test
+
+namespace pa::production::window::test {
+
+TEST_F(JanelaAsuanTest, ConexaoLentaNaoPrendeAJanelaEPararSoltaAConexao) {
+  using namespace std::chrono_literals;
+  opctest::ScriptedOpcServer::Script roteiro;
+  roteiro.holdAnswers = true;  // not even Hello is answered until the test says so
+  opctest::ScriptedOpcServer plc(roteiro);
+  banco->exec("update tovra_pcp.parametro_balanca set plc_tag_server = '" + plc.url() + "'");
+  selecionaLinha(kLinhaAsuan);
+  QStringList avisos;
+  QTimer vigia;
+  QObject::connect(&vigia, &QTimer::timeout, [&] {
+    if (auto* modal = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      avisos << modal->text();
+      modal->close();
+    }
+  });
+  vigia.start(20);
+  auto* status = componente<QLineEdit>("edtprogresso");
+  auto* botao = componente<QPushButton>("btnInicio");
+
+  teclaF10();
+  // Back in the event loop while the PLC has not answered at all.
+  EXPECT_EQ(status->text().toStdString(), "Conectando ao CLP...");
+  bool girou = false;
+  QTimer::singleShot(0, [&] { girou = true; });
+  ASSERT_TRUE(esperar([&] { return girou; }));
+  EXPECT_FALSE(plc.waitForSession(0ms));
+
+  // The operator gives up: the window stops at once; once the PLC answers, its connection goes.
+  teclaF10();
+  EXPECT_EQ(botao->text(), QStringLiteral("Iniciar"));
+  EXPECT_EQ(janela->threadLeitura(), nullptr);
+  plc.release();
+  ASSERT_TRUE(esperar([&] { return plc.waitForClientGone(0ms) && !janela->temWorker(); }));
+  EXPECT_TRUE(avisos.isEmpty()) << avisos.join('|').toStdString();
+  EXPECT_TRUE(mensagensDaLinha().isEmpty());  // a start given up is neither a box nor a fault
+  EXPECT_FALSE(componente<QTimer>("TimerThread")->isActive());
 }
 
 }  // namespace pa::production::window::test
