@@ -195,7 +195,7 @@ void TThreadLeitura::GeraEtiquetaCaixa(int qtd, const QString& numeroCaixa) {
     etq.taraEmbalagem = tara_embalagem;
     etq.taraCaixa = peso_embalagem_externa;
     etq.idLinhaProducao = double(vLinhaProducao);
-    etq.dataValidade = data_Validade.value_or(DataHora{});
+    etq.dataValidade = dataOuNulo(data_Validade);
     const db::Field abate = Q_DetalhesProduto->field(QStringLiteral("data_abate"));
     if (Operacao != QLatin1String("RE") && Origem != QLatin1String("T") && !abate.isNull())
       etq.dataAbate = QVariant::fromValue(abate.asDataHora());

@@ -209,6 +209,14 @@ TEST_F(RegistroCaixa, EtiquetaQueNaoImprimeDeixaACaixaEResponde9992UmaVez) {
   EXPECT_FALSE(estacao().janela.erroThread);
 }
 
+TEST_F(RegistroCaixa, CaixaSemValidadeNaoImprimeDataFicticia) {
+  sql(QStringLiteral("update tovra_ven.produto set dias_validade = null where codigo_produto = 100102"));
+  EXPECT_EQ(caixa(100102, 1, QStringLiteral("07"), QStringLiteral("20800g")), kOk);
+  EXPECT_TRUE(valor(QStringLiteral("select data_validade from tovra_pcp.lote_entrada")).isNull());
+  ASSERT_TRUE(impressora.aguardarEtiquetas(1, 5000));
+  EXPECT_TRUE(etiquetas()[0].contains(QStringLiteral("Validade: ^FS"))) << etiquetas()[0].toStdString();
+}
+
 TEST_F(RegistroCaixa, NumeroDeCaixaQueNaoSeFazNaoGravaNada) {
   // The company prints its factory code, but the line has none.
   sql(QStringLiteral("update tovra_pcp.parametro_numero_etiqueta set imprime_empresa = 1;"
