@@ -258,13 +258,17 @@ TEST_F(RegistroCaixa, DuasEstacoesLendoACaixaSemEtiquetaImprimemUmaVez) {
     e->controlador->write(peripherals::paraCodigoSistema(leitura(100102, 1000300001, QStringLiteral("07"), QStringLiteral("20801g"))));
     e->controlador->flush();
   }
+  // Each station's whole answer (bytes may arrive in pieces).
+  const QStringList possiveis = {kOk, QStringLiteral("400: ") + erros::ERROR_0005, QStringLiteral("400: ") + erros::ERROR_9992};
   QByteArray respostaA, respostaB;
+  QStringList respostas;
   ASSERT_TRUE(esperar([&] {
     respostaA += ea.controlador->readAll();
     respostaB += eb.controlador->readAll();
-    return ea.janela.atualizacoes > antesA && eb.janela.atualizacoes > antesB && !respostaA.isEmpty() && !respostaB.isEmpty();
-  }, 20000));
-  const QStringList respostas = {peripherals::deCodigoSistema(respostaA), peripherals::deCodigoSistema(respostaB)};
+    respostas = {peripherals::deCodigoSistema(respostaA), peripherals::deCodigoSistema(respostaB)};
+    return ea.janela.atualizacoes > antesA && eb.janela.atualizacoes > antesB && possiveis.contains(respostas[0]) &&
+           possiveis.contains(respostas[1]);
+  }, 20000)) << respostas.join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(respostas.count(kOk), 1) << respostas.join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(respostas.count(QStringLiteral("400: ") + erros::ERROR_0005), 1) << respostas.join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(valor(QStringLiteral("select count(*) from tovra_pcp.producao_automatica where mensagem_erro = 'Etiqueta Reimpressa'")).toLongLong(), 1);
