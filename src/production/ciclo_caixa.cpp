@@ -38,23 +38,25 @@ void TThreadLeitura::cicloCaixa() {
       Q_Aux->setSql(sql::kPreEtiquetaUtilizada);
       Q_Aux->setParam(QStringLiteral("id_pre_etiqueta"), peripherals::TextoParaNumero(FNumeroCaixa, 0));
       Q_Aux->open();
-      if (!Q_Aux->eof()) vERRO = erros::ERROR_0005;
+      const bool utilizada = !Q_Aux->eof();
       Q_Aux->close();
+      // A box registered without its label gets it now instead of being refused.
+      if (utilizada && !reimprimeEtiquetaPendente()) vERRO = erros::ERROR_0005;
     }
-    if (vERRO.isEmpty()) verificaPreEtiqueta();
-    if (vERRO.isEmpty()) {
+    if (vERRO.isEmpty() && !etiquetaReimpressa_) verificaPreEtiqueta();
+    if (vERRO.isEmpty() && !etiquetaReimpressa_) {
       FPeso = leitura::peso(FRetorno);
       const auto kg = leitura::pesoEmKg(FPeso);
       Peso_Gravar = kg.value_or(0.0);
       if (!kg || Peso_Gravar <= 0) vERRO = erros::ERROR_0002;
     }
-    if (vERRO.isEmpty()) {
+    if (vERRO.isEmpty() && !etiquetaReimpressa_) {
       FPecas = leitura::pecas(FRetorno);
       if (leitura::faltaQuantidadePecas(vEsteira, FPecas)) vERRO = erros::ERROR_0010;
     }
-    if (vERRO.isEmpty()) ordemDaCaixa();
-    if (vERRO.isEmpty()) regrasDaCaixa();
-    if (vERRO.isEmpty()) registroCaixa();
+    if (vERRO.isEmpty() && !etiquetaReimpressa_) ordemDaCaixa();
+    if (vERRO.isEmpty() && !etiquetaReimpressa_) regrasDaCaixa();
+    if (vERRO.isEmpty() && !etiquetaReimpressa_) registroCaixa();
     if (vERRO.isEmpty()) {
       // The answer goes once the box is committed and its label printed: a box whose label
       // failed gets only its error answer.

@@ -159,32 +159,43 @@ void TThreadLeitura::registroCaixa() {
 
 double TThreadLeitura::BuscaLayoutEtiqueta() {
   const bool detalhes = Q_DetalhesProduto && Q_DetalhesProduto->isOpen() && !Q_DetalhesProduto->eof();
+  const bool informarReprocesso =
+      Operacao != QLatin1String("RE") && Q_Parametros->field(QStringLiteral("informar_layout_reprocesso")).asFloat() == 1;
+  return layoutEtiqueta(informarReprocesso, detalhes ? Q_DetalhesProduto->value(QStringLiteral("codigo_produto")) : QVariant(),
+                        detalhes ? Q_DetalhesProduto->value(QStringLiteral("id_tabela_pcp")) : QVariant());
+}
+
+double TThreadLeitura::layoutEtiqueta(bool informarReprocesso, const QVariant& codigoProduto, const QVariant& idTabelaPcp) {
   if (Operacao != QLatin1String("RE")) {
-    const bool reprocesso = Q_Parametros->field(QStringLiteral("informar_layout_reprocesso")).asFloat() == 1 &&
-                            Operacao == QLatin1String("RP");
+    const bool reprocesso = informarReprocesso && Operacao == QLatin1String("RP");
     db::Query ordem(conexao_, kLayoutOrdem);
     ordem.setParam(QStringLiteral("layout_reprocesso"), reprocesso ? QStringLiteral("S") : QStringLiteral("N"));
-    ordem.setParam(QStringLiteral("codigo_produto"), detalhes ? Q_DetalhesProduto->value(QStringLiteral("codigo_produto")) : QVariant());
-    ordem.setParam(QStringLiteral("id_tabela_pcp"), detalhes ? Q_DetalhesProduto->value(QStringLiteral("id_tabela_pcp")) : QVariant());
+    ordem.setParam(QStringLiteral("codigo_produto"), codigoProduto);
+    ordem.setParam(QStringLiteral("id_tabela_pcp"), idTabelaPcp);
     ordem.open();
     if (!ordem.eof()) return ordem.field(QStringLiteral("id_layout_exp")).asFloat();
   }
   db::Query layout(conexao_, kLayout);
-  layout.setParam(QStringLiteral("CODIGO_PRODUTO"), detalhes ? Q_DetalhesProduto->value(QStringLiteral("codigo_produto")) : QVariant());
+  layout.setParam(QStringLiteral("CODIGO_PRODUTO"), codigoProduto);
   layout.open();
   if (layout.eof() || layout.field(QStringLiteral("ATIVO")).asFloat() == 0) return 0;
   return layout.field(QStringLiteral("ID_LAYOUT_EXP")).asFloat();
 }
 
+labels::TEtiqueta TThreadLeitura::pedidoEtiquetaCaixa(int qtd, const QString& numeroCaixa) const {
+  labels::TEtiqueta etq;
+  etq.qtdEtiquetas = qtd;
+  etq.numeroCaixa = numeroCaixa;
+  etq.usaSpoolImpressora = false;
+  etq.portaImpressora = contexto_.parametrosProducao.field(QStringLiteral("PORTA_IMPRESSORA_1")).asString();
+  etq.codigoFabricaCodBar = Q_LinhaProducao->field(QStringLiteral("codigo_fabrica")).asString();
+  return etq;
+}
+
 void TThreadLeitura::GeraEtiquetaCaixa(int qtd, const QString& numeroCaixa) {
   if (FCodigoProduto.trimmed().isEmpty()) return;
-  try {
-    labels::TEtiqueta etq;
-    etq.qtdEtiquetas = qtd;
-    etq.numeroCaixa = numeroCaixa;
-    etq.usaSpoolImpressora = false;
-    etq.portaImpressora = contexto_.parametrosProducao.field(QStringLiteral("PORTA_IMPRESSORA_1")).asString();
-    etq.codigoFabricaCodBar = Q_LinhaProducao->field(QStringLiteral("codigo_fabrica")).asString();
+  imprimeEtiquetaCaixa([&] {
+    labels::TEtiqueta etq = pedidoEtiquetaCaixa(qtd, numeroCaixa);
     etq.dataProducao = data_producao.value_or(DataHora{});
     etq.dataImpressa = p_data;
     etq.numeroLote = numeroOuZero(numero_lote);
@@ -195,7 +206,7 @@ void TThreadLeitura::GeraEtiquetaCaixa(int qtd, const QString& numeroCaixa) {
     etq.taraEmbalagem = tara_embalagem;
     etq.taraCaixa = peso_embalagem_externa;
     etq.idLinhaProducao = double(vLinhaProducao);
-    etq.dataValidade = data_Validade.value_or(DataHora{});
+    etq.dataValidade = dataOuNulo(data_Validade);
     const db::Field abate = Q_DetalhesProduto->field(QStringLiteral("data_abate"));
     if (Operacao != QLatin1String("RE") && Origem != QLatin1String("T") && !abate.isNull())
       etq.dataAbate = QVariant::fromValue(abate.asDataHora());
@@ -205,7 +216,13 @@ void TThreadLeitura::GeraEtiquetaCaixa(int qtd, const QString& numeroCaixa) {
     etq.codigoProduto = Q_DetalhesProduto->field(QStringLiteral("codigo_produto")).asString();
     // The label shows the pieces the box was registered with.
     etq.qtdPC = int(numeroOuZero(FPecas));
+    return etq;
+  });
+}
 
+void TThreadLeitura::imprimeEtiquetaCaixa(const std::function<labels::TEtiqueta()>& pedido) {
+  try {
+    const labels::TEtiqueta etq = pedido();
     Monitoragem(QStringLiteral("Inicio TGeraEtiquetaTesteira.CriarEtq(etq)"));
     v_gera_etiqueta = labels::TGeraEtiquetaTesteira::CriarEtq(etq);
     Monitoragem(QStringLiteral("Fim TGeraEtiquetaTesteira.CriarEtq(etq)"));

@@ -109,6 +109,7 @@ void TThreadLeitura::LimpaVariaveis() {
   data_Validade.reset();
   data_abate.reset();
   vIdLoteEntrada = 0;
+  etiquetaReimpressa_ = false;
   vPesoPadraoReal = 0;
   vIdProcesso = 0;
   conexaoAtual_ = 0;

@@ -3,6 +3,7 @@
 #include "core/data_hora.h"
 #include "db/query.h"
 #include "db/registro.h"
+#include "labels/etiqueta.h"
 #include "peripherals/esteira.h"
 #include "peripherals/parametrizacao_periferico.h"
 #include "peripherals/t_balanca.h"
@@ -166,8 +167,24 @@ private:
   // ---- registration and labels (registro_caixa.cpp)
   void registroCaixa();  // step 15; sets vERRO when the box could not be registered or labelled
   double BuscaLayoutEtiqueta();
+  // The layout by the line's process (Operacao), for the product and order given; the company's
+  // "inform the reprocess layout" flag picks the reprocess layout on "RP" lines.
+  double layoutEtiqueta(bool informarReprocesso, const QVariant& codigoProduto, const QVariant& idTabelaPcp);
   void GeraEtiquetaCaixa(int qtd, const QString& numeroCaixa);
+  // The station's part of a box label request (printer, factory code of the open line row).
+  labels::TEtiqueta pedidoEtiquetaCaixa(int qtd, const QString& numeroCaixa) const;
+  // Builds the request and prints it with the label job, waiting for its end; ERROR_9992 in vERRO
+  // when the request could not be built or not every copy printed.
+  void imprimeEtiquetaCaixa(const std::function<labels::TEtiqueta()>& pedido);
   bool ImpressaoErro(int qtd, double idiomaEtiqueta, const QString& numeroCaixa);
+
+  // ---- a registered box whose label did not print (etiqueta_pendente.cpp)
+  // The id of the box of the pre-label read (FNumeroCaixa) that still owes its label, if any.
+  std::optional<double> caixaSemEtiqueta();
+  // Step 8 found the pre-label used: when its box still owes its label, prints it and logs the
+  // reprint, or sets vERRO (9992 when it failed again), and returns true; false when the box has
+  // its label (or another station is printing it now).
+  bool reimprimeEtiquetaPendente();
 
   void Aguardando();
   void Sincronizar();
@@ -282,6 +299,7 @@ private:
   QString v_especieMovimento;
   std::shared_ptr<labels::TGeraEtiquetaTesteira> v_gera_etiqueta;  // the current box's label job
   bool producao = false, reprocessa = false, reimpressao = false;
+  bool etiquetaReimpressa_ = false;  // this reading gave a registered box its missing label
 };
 
 }  // namespace pa::production

@@ -86,7 +86,7 @@ protected:
     e.qtdPC = 1;
     e.dataProducao = DataHora::de(QDate(2026, 3, 5), 10, 30, 0);
     e.dataImpressa = DataHora::deData(QDate(2026, 3, 5));
-    e.dataValidade = DataHora::deData(QDate(2026, 4, 4));
+    e.dataValidade = QVariant::fromValue(DataHora::deData(QDate(2026, 4, 4)));
     e.idLinhaProducao = 3;
     e.numeroCaixa = QStringLiteral("0001234");
     return e;
@@ -153,6 +153,19 @@ TEST_F(JobTest, TemplateLayoutPrintsAtTheStationsResolution) {
   EXPECT_EQ(impressora_.etiquetas().size(), antes);
   ASSERT_EQ(mensagens_->textos().size(), 1);
   EXPECT_TRUE(mensagens_->textos()[0].startsWith(QStringLiteral("Etiqueta não impressa, faça a pesagem novamente.Layout (1) ! Parametros: ")));
+}
+
+TEST_F(JobTest, NoValidityDatePrintsNoDate) {
+  TEtiqueta e = pedido(1);
+  e.dataValidade = {};
+  EXPECT_TRUE(rodar(e)->todasImpressas()) << mensagens_->textos().join(QLatin1Char('|')).toStdString();
+  ASSERT_EQ(impressora_.etiquetas().size(), 1u);
+  EXPECT_TRUE(etiquetas().first().contains(QLatin1String("Validade: ^FS"))) << etiquetas().first().toStdString();
+
+  // A record layout's data query gets it unbound as well (null), never as day 0.
+  const auto params = parametrosLayoutRegistro(e, QStringLiteral("select :DATA_VALIDADE"));
+  ASSERT_EQ(params.size(), 1u);
+  EXPECT_TRUE(params[0].second.isNull()) << valorComoTexto(params[0].second).toStdString();
 }
 
 TEST_F(JobTest, TemplateRowsParametersAndChecks) {

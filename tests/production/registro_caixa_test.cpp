@@ -197,16 +197,93 @@ TEST_F(RegistroCaixa, PesoPadraoEEmbalagemPlastica) {
   EXPECT_TRUE(etiquetas()[1].contains(QStringLiteral("Peso bruto: ") + bruto + QStringLiteral(" kg"))) << etiquetas()[1].toStdString();
 }
 
-TEST_F(RegistroCaixa, EtiquetaQueNaoImprimeDeixaACaixaEResponde9992UmaVez) {
-  sql(QStringLiteral("update tovra_pcp.parametro_balanca set porta_impressora_1 = 'tcp://127.0.0.1:%1'").arg(portaLivre()));
-  EXPECT_EQ(caixa(100102, 1, QStringLiteral("07"), QStringLiteral("20800g")), QStringLiteral("400: ") + erros::ERROR_9992);
+TEST_F(RegistroCaixa, EtiquetaQueNaoImprimeSaiQuandoAPreEtiquetaVoltaAoLeitor) {
+  // The printer refuses: the box stays registered, once, and its 9992 row carries it.
+  const quint16 portaImpressora = impressora.porta();
+  impressora.parar();
+  // Each reading weighed anew: a reading identical to the previous one is not a new box.
+  const auto pre = [](const char* peso) { return leitura(100102, 1000300001, QStringLiteral("07"), QString::fromLatin1(peso)); };
+  EXPECT_EQ(estacao().resposta(pre("20800g")), QStringLiteral("400: ") + erros::ERROR_9992);
   EXPECT_EQ(valor(QStringLiteral("select count(*) from tovra_pcp.lote_entrada")).toLongLong(), 1);
   const QString id = valor(QStringLiteral("select id_lote_entrada from tovra_pcp.lote_entrada")).toString();
-  EXPECT_EQ(valor(QStringLiteral("select count(*) from tovra_pcp.producao_automatica where mensagem_erro = '%1'"
-                                 " and id_lote_entrada = %2").arg(erros::ERROR_9992, id)).toLongLong(), 1);
-  // The box exists: its pre-label is used.
-  EXPECT_EQ(caixa(100102, 1, QStringLiteral("07"), QStringLiteral("20801g")), QStringLiteral("400: ") + erros::ERROR_0005);
+  const QString semEtiqueta = QStringLiteral("select count(*) from tovra_pcp.producao_automatica where mensagem_erro = '%1'"
+                                             " and id_lote_entrada = %2").arg(erros::ERROR_9992, id);
+  EXPECT_EQ(valor(semEtiqueta).toLongLong(), 1);
   EXPECT_FALSE(estacao().janela.erroThread);
+
+  // Read again while the printer still refuses: still no label, the same box, asked again later.
+  EXPECT_EQ(estacao().resposta(pre("20801g")), QStringLiteral("400: ") + erros::ERROR_9992);
+  EXPECT_EQ(valor(semEtiqueta).toLongLong(), 2);
+
+  // The printer is back, and the line was restarted meanwhile: the box gets its own label.
+  equipment::OpcoesImpressora opcoes;
+  opcoes.porta = portaImpressora;
+  equipment::ImpressoraVirtual devolta(opcoes);
+  QString erro;
+  ASSERT_TRUE(devolta.iniciar(&erro)) << erro.toStdString();
+  a.reset();
+  EXPECT_EQ(estacao().resposta(pre("20802g")), kOk);
+  ASSERT_TRUE(devolta.aguardarEtiquetas(1, 5000));
+  const QString etiqueta = QString::fromUtf8(devolta.etiquetas()[0]);
+  EXPECT_TRUE(etiqueta.contains(QStringLiteral("Caixa: 00004711"))) << etiqueta.toStdString();
+  EXPECT_TRUE(etiqueta.contains(QStringLiteral("Peso líquido: 20,000 kg"))) << etiqueta.toStdString();
+  EXPECT_EQ(valor(QStringLiteral("select count(*) from tovra_pcp.lote_entrada")).toLongLong(), 1);
+  EXPECT_EQ(valor(QStringLiteral("select count(*) from tovra_pcp.producao_automatica where mensagem_erro = 'Etiqueta Reimpressa'"
+                                 " and id_lote_entrada = %1 and id_pre_etiqueta = 1000300001 and id_linha_producao = 3"
+                                 " and id_tabela_pcp = 1003 and string_plc = '%2'").arg(id, pre("20802g"))).toLongLong(), 1);
+
+  // Labelled now: the pre-label is used, and only its error label follows.
+  EXPECT_EQ(estacao().resposta(pre("20803g")), QStringLiteral("400: ") + erros::ERROR_0005);
+  ASSERT_TRUE(devolta.aguardarEtiquetas(2, 5000));
+  EXPECT_TRUE(QString::fromUtf8(devolta.etiquetas()[1]).contains(QStringLiteral("CAIXA REJEITADA")));
+}
+
+TEST_F(RegistroCaixa, DuasEstacoesLendoACaixaSemEtiquetaImprimemUmaVez) {
+  const quint16 portaImpressora = impressora.porta();
+  impressora.parar();
+  EXPECT_EQ(caixa(100102, 1, QStringLiteral("07"), QStringLiteral("20800g")), QStringLiteral("400: ") + erros::ERROR_9992);
+  equipment::OpcoesImpressora opcoes;
+  opcoes.porta = portaImpressora;
+  equipment::ImpressoraVirtual devolta(opcoes);
+  ASSERT_TRUE(devolta.iniciar(nullptr));
+
+  // A second station on the line, on a port of its own; both read the pre-label at once.
+  const quint16 portaB = portaLivre();
+  sql(QStringLiteral("update tovra_pcp.linha_producao set port_automatizacao = %1 where id_linha_producao = 3").arg(portaB));
+  Estacao eb;
+  ASSERT_TRUE(eb.inicia(banco->conninfo(), 3, portaB, QStringLiteral("ESTACAO-DEMO")));
+  Estacao& ea = estacao();
+  const int antesA = ea.janela.atualizacoes, antesB = eb.janela.atualizacoes;
+  for (Estacao* e : {&ea, &eb}) {
+    e->controlador->write(peripherals::paraCodigoSistema(leitura(100102, 1000300001, QStringLiteral("07"), QStringLiteral("20801g"))));
+    e->controlador->flush();
+  }
+  // Each station's whole answer (bytes may arrive in pieces).
+  const QStringList possiveis = {kOk, QStringLiteral("400: ") + erros::ERROR_0005, QStringLiteral("400: ") + erros::ERROR_9992};
+  QByteArray respostaA, respostaB;
+  QStringList respostas;
+  ASSERT_TRUE(esperar([&] {
+    respostaA += ea.controlador->readAll();
+    respostaB += eb.controlador->readAll();
+    respostas = {peripherals::deCodigoSistema(respostaA), peripherals::deCodigoSistema(respostaB)};
+    return ea.janela.atualizacoes > antesA && eb.janela.atualizacoes > antesB && possiveis.contains(respostas[0]) &&
+           possiveis.contains(respostas[1]);
+  }, 20000)) << respostas.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(respostas.count(kOk), 1) << respostas.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(respostas.count(QStringLiteral("400: ") + erros::ERROR_0005), 1) << respostas.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(valor(QStringLiteral("select count(*) from tovra_pcp.producao_automatica where mensagem_erro = 'Etiqueta Reimpressa'")).toLongLong(), 1);
+  ASSERT_TRUE(devolta.aguardarEtiquetas(2, 5000));  // the box's label and the refused reading's error label
+  int caixas = 0;
+  for (const QByteArray& etq : devolta.etiquetas()) caixas += etq.contains("Caixa: 00004711");
+  EXPECT_EQ(caixas, 1);
+}
+
+TEST_F(RegistroCaixa, CaixaSemValidadeNaoImprimeDataFicticia) {
+  sql(QStringLiteral("update tovra_ven.produto set dias_validade = null where codigo_produto = 100102"));
+  EXPECT_EQ(caixa(100102, 1, QStringLiteral("07"), QStringLiteral("20800g")), kOk);
+  EXPECT_TRUE(valor(QStringLiteral("select data_validade from tovra_pcp.lote_entrada")).isNull());
+  ASSERT_TRUE(impressora.aguardarEtiquetas(1, 5000));
+  EXPECT_TRUE(etiquetas()[0].contains(QStringLiteral("Validade: ^FS"))) << etiquetas()[0].toStdString();
 }
 
 TEST_F(RegistroCaixa, NumeroDeCaixaQueNaoSeFazNaoGravaNada) {

@@ -23,7 +23,7 @@ struct TEtiqueta {
   double pesoBruto = 0;
   DataHora dataProducao;
   DataHora dataImpressa;
-  DataHora dataValidade;
+  QVariant dataValidade;            // DataHora or null: a box without one shows none
   QVariant dataAbate;               // DataHora or null
   QString numeroCaixa;              // "ISENTO" (any case): the box has none
   double numeroLote = 0;

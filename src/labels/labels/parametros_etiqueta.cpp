@@ -80,7 +80,7 @@ std::pair<quint8, QVariant> valorModelo(const TEtiqueta& e, const QString& nome)
   if (nome == QLatin1String("DATA_PRODUCAO") || nome == QLatin1String("DATA")) return d(data(e.dataProducao));
   if (nome == QLatin1String("PESO") || nome == QLatin1String("PESO_LIQUIDO")) return f(e.pesoLiquido);
   if (nome == QLatin1String("NUMERO_LOTE")) return f(e.numeroLote);
-  if (nome == QLatin1String("DATA_VALIDADE")) return d(data(e.dataValidade));
+  if (nome == QLatin1String("DATA_VALIDADE")) return d(e.dataValidade);
   if (nome == QLatin1String("QUANTIDADE")) return f(static_cast<double>(e.qtdPC));
   if (nome == QLatin1String("CODIGO_PRODUTO")) return t(e.codigoProduto);
   if (nome == QLatin1String("TARA_CAIXA")) return f(e.taraCaixa);
