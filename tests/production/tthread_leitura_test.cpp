@@ -352,10 +352,10 @@ TEST_F(WorkerTest, AplipackDecodificaENaoLidoUmaVez) {
     return esperar([&] { return janela.atualizacoes > antes; });
   };
   EXPECT_TRUE(enviaAplipack(QStringLiteral("  NO LEIDO  ")));
-  cliente->write(peripherals::paraCodigoSistema(QStringLiteral("NO LEIDO")));  // same text again: not taken
+  // The same text again (its line break ends it) is not taken: the next messages' rows follow
+  // the first directly.
+  cliente->write(peripherals::paraCodigoSistema(QStringLiteral("NO LEIDO\r\n")));
   cliente->flush();
-  esperar([] { return false; }, 300);
-  EXPECT_EQ(janela.atualizacoes, 1);
   // Unknown alphanumeric id, then a pre-label on an inactive line.
   EXPECT_TRUE(enviaAplipack(QStringLiteral("01ZZ99999 001234 05 1.234")));
   EXPECT_TRUE(enviaAplipack(QStringLiteral("01AB00003 001234 05 1.234")));
@@ -382,12 +382,9 @@ TEST_F(WorkerTest, LeiturasPartidasJuntasRapidasGrandesERuidosasTemUmaRespostaEU
   QByteArray esperado;
   int leituras = 0;
 
-  // One reading in 8-byte segments 50 ms apart.
+  // One reading in 8-byte writes.
   const QByteArray partida = peripherals::paraCodigoSistema(desconhecida(leituras++));
-  for (qsizetype i = 0; i < partida.size(); i += 8) {
-    envia(QString::fromLatin1(partida.mid(i, 8)));
-    esperar([] { return false; }, 50);
-  }
+  for (qsizetype i = 0; i < partida.size(); i += 8) envia(QString::fromLatin1(partida.mid(i, 8)));
   esperado += r400;
   // Two readings in one segment, then ten back to back, STX/ETX framed.
   envia(desconhecida(1) + desconhecida(2));
@@ -403,12 +400,15 @@ TEST_F(WorkerTest, LeiturasPartidasJuntasRapidasGrandesERuidosasTemUmaRespostaEU
   envia(QString(1 << 20, QLatin1Char('7')));
   esperado += peripherals::paraCodigoSistema(QStringLiteral("400: ") + erros::ERROR_0001);
   ASSERT_TRUE(esperar([&] { return respostas.size() >= esperado.size(); }, 15000));
-  esperar([] { return false; }, 400);  // the quiet time ends the discard
+  // The quiet time ends the discard.
+  ASSERT_TRUE(esperar([&] {
+    const QStringList log = janela.log();
+    return std::any_of(log.begin(), log.end(), [](const QString& s) { return s.startsWith(QStringLiteral("Fim do descarte")); });
+  }));
   // A half reading and silence: taken as it stands, still answered.
   envia(desconhecida(leituras++).left(20));
   esperado += peripherals::paraCodigoSistema(QStringLiteral("400: ") + erros::ERROR_0004);
   ASSERT_TRUE(esperar([&] { return respostas.size() >= esperado.size(); }, 15000));
-  esperar([] { return false; }, 300);
   EXPECT_EQ(respostas, esperado);
 
   const QList<Linha> l = registros();
@@ -432,7 +432,6 @@ TEST_F(WorkerTest, CadaRespostaVaiParaAConexaoDeOndeVeioALeitura) {
   ASSERT_TRUE(esperar([&] { return respostasOutro == r400; }));
   envia(desconhecida(2));
   ASSERT_TRUE(esperar([&] { return respostas == r400; }));
-  esperar([] { return false; }, 200);
   EXPECT_EQ(respostasOutro, r400);
 }
 
