@@ -6,6 +6,7 @@
 #include "peripherals/codepage.h"
 #include "production/erros_producao.h"
 #include "production/tthread_leitura.h"
+#include "pty.h"
 #include "test_database.h"
 
 #include <QTcpServer>
@@ -275,6 +276,42 @@ TEST_F(WorkerTest, LeituraQueNaoSeDecodificaEhCaixaIlegivelEALinhaSegue) {
     EXPECT_EQ(l[i].stringPlc, ilegiveis[i]) << i;  // what was received
   }
   EXPECT_EQ(l.last().mensagem, erros::ERROR_0004);
+}
+
+TEST_F(WorkerTest, EstacaoSerialComLetrasNaPreEtiquetaEhCaixaIlegivelEALinhaSegue) {
+  pa::test::Pty leitor, balanca;
+  janela.ctx.nomeEstacao = QStringLiteral("ESTACAO-T");
+  banco->exec(QStringLiteral(
+      "insert into tovra_pcp.balanca(id_balanca, descricao_balanca, nome_modelo_balanca, rotina)"
+      " values (1, 'Plataforma', 'GENERICA', 'G');"
+      "insert into tovra_pcp.parametro_balanca(id_parametro_balanca, estacao, codigo_empresa, bits_dados, bits_parada,"
+      " bits_segundos, inicio_string, fim_string, numero_decimais, paridade, posicoes_peso, tamanho_string,"
+      " porta_leitor, string_inicio_leitor, string_fim_leitor, bits_segundos_leitor, bits_dados_leitor,"
+      " bits_parada_leitor, paridade_leitor, terminal_sem_porta_serial)"
+      " values (1, 'ESTACAO-T', 1, 8, 1, 9600, 2, 3, 3, 'NENHUM', 2, 6, '%1', '', chr(13), 9600, 8, 1, 'NENHUM', 0);"
+      "insert into tovra_pcp.parametro_balanca_item(id_parametro_balanca_item, id_parametro_balanca, id_balanca,"
+      " padrao, comunicacao, porta, detectar_porta_serial, tamanho_buffer) values (5, 1, 1, 1, 'S', '%2', 0, 0);")
+                  .arg(leitor.caminho(), balanca.caminho())
+                  .toStdString());
+  selecionaLinha(13);
+  worker = TThreadLeitura::Create(janela, conexao);
+  ASSERT_TRUE(worker) << janela.avisos.join(QLatin1Char(' ')).toStdString();
+  worker->LimpaVariaveis();
+  worker->Start();
+  // 25 characters, as the station expects, with a letter in the pre-label number; then zeros.
+  const QStringList codigos = {QStringLiteral("00000123410000A0001R1002%"), QStringLiteral("0000012340000000000R1002%")};
+  for (int i = 0; i < codigos.size(); ++i) {
+    ASSERT_TRUE(leitor.escrever(codigos[i].toLatin1() + "\r"));
+    ASSERT_TRUE(esperar([&] { return janela.atualizacoes > i || janela.fim; })) << i;
+  }
+  EXPECT_FALSE(janela.erroThread);
+  EXPECT_FALSE(worker->Terminated());
+  const QList<Linha> l = registros();
+  ASSERT_EQ(l.size(), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(l[i].mensagem, erros::ERROR_0001) << i;
+    EXPECT_EQ(l[i].stringPlc, codigos[i]) << i;
+  }
 }
 
 TEST_F(WorkerTest, RespostaSoVaiEnquantoOControladorAindaEsperaPorEla) {
