@@ -24,10 +24,13 @@ void ConveyorLink::setUp(Reception& r) {
   r.quiet.setSingleShot(true);
   r.quiet.setInterval(settings_.quietMs);
   connect(&r.quiet, &QTimer::timeout, this, [this, &r] {
+    const bool descartando = r.framer.discarding();
     if (auto q = r.framer.quiet()) {
-      r.held.push_back({Received::Kind::Message, std::move(q->bytes), r.id, false, {}});
+      hold(r, std::move(q->bytes), false);
       flush(r);
     }
+    // What follows is read as messages again.
+    if (descartando) log(QStringLiteral("Fim do descarte após silêncio (%1)").arg(summary(r.framer.counters())));
   });
 }
 
@@ -37,7 +40,7 @@ void ConveyorLink::receive(Reception& r, QByteArrayView chunk) {
       log(QStringLiteral("Mensagem acima de %1 bytes cortada (%2)")
               .arg(settings_.maxMessageSize)
               .arg(summary(r.framer.counters())));
-    r.held.push_back({Received::Kind::Message, std::move(q.bytes), r.id, q.truncated, {}});
+    hold(r, std::move(q.bytes), q.truncated);
   }
   flush(r);
   // Quiet means no byte for the whole interval: every chunk starts it again.
@@ -49,8 +52,17 @@ void ConveyorLink::receive(Reception& r, QByteArrayView chunk) {
 
 void ConveyorLink::finish(Reception& r) {
   r.quiet.stop();
-  if (auto q = r.framer.quiet()) r.held.push_back({Received::Kind::Message, std::move(q->bytes), r.id, false, {}});
+  if (auto q = r.framer.quiet()) hold(r, std::move(q->bytes), false);
   flush(r);
+}
+
+void ConveyorLink::hold(Reception& r, QByteArray bytes, bool truncated) {
+  Received m;
+  m.bytes = std::move(bytes);
+  m.connection = r.id;
+  m.truncated = truncated;
+  m.arrival = settings_.now();
+  r.held.push_back(std::move(m));
 }
 
 bool ConveyorLink::flush(Reception& r) {

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -18,6 +19,14 @@ struct LinkSettings {
   int quietMs = 500;                 // a message that stays incomplete this long is taken as it stands
   qsizetype maxMessageSize = 512;    // longer messages are cut (a reading is about 31 bytes)
   std::size_t queueCapacity = 1024;  // messages waiting for the worker before reading pauses
+  // How long after its arrival a message may still be answered. A controller gives up on a box
+  // after its own time-out and sends the next; an answer later than that would reach it while it
+  // waits for another box. Kept below the controllers' time-out (3 s for the line's controllers).
+  int answerDeadlineMs = 2000;
+  // The clock that stamps arrivals and judges the deadline; the steady clock unless set.
+  std::function<std::chrono::steady_clock::time_point()> clock;
+
+  std::chrono::steady_clock::time_point now() const { return clock ? clock() : std::chrono::steady_clock::now(); }
 };
 
 // What the worker needs from the equipment link of its line, whatever the equipment: the next
@@ -46,6 +55,8 @@ class ConveyorLink : public QObject {
   std::optional<Received> next(const std::function<bool()>& stop) { return queue_.take(stop); }
   // Call after setting a stop flag, so a waiting next() re-tests it.
   void wake() { queue_.wake(); }
+  // Messages waiting for the worker; for diagnostics and tests.
+  std::size_t waiting() const { return queue_.size(); }
 
  protected:
   // The receive side of one connection: its framer, its quiet timer, and the messages it holds
@@ -68,6 +79,8 @@ class ConveyorLink : public QObject {
   // Offers what `r` holds back, in order; true when nothing is held back any more.
   bool flush(Reception& r);
   void deliverLoss(const QString& reason);
+  // Holds back a framed message of `r`, stamped with its arrival.
+  void hold(Reception& r, QByteArray bytes, bool truncated);
   // The queue has room again: each connection offers what it holds back, then reads on.
   virtual void resume() = 0;
 

@@ -52,6 +52,7 @@ class Framer {
   // True while bytes of an unfinished message wait, or a discard is under way: the owner then
   // keeps its quiet timer running.
   bool pending() const { return !pending_.isEmpty() || discarding_; }
+  bool discarding() const { return discarding_; }
 
   const FramerCounters& counters() const { return counters_; }
   qsizetype maxMessageSize() const { return maxSize_; }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -19,6 +20,9 @@ struct Received {
   QByteArray bytes;        // the message as it came off the wire (Message)
   quint64 connection = 0;  // the connection it came on; answers go back there (Message)
   bool truncated = false;  // outgrew the size cap and was cut (Message)
+  // When the link had the whole message (Message): a controller waits for its answer from about
+  // then, so how long it has been waiting is counted from here.
+  std::chrono::steady_clock::time_point arrival{};
   QString reason;          // why the link ended (LinkLost)
 };
 

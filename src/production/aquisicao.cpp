@@ -1,11 +1,14 @@
 // Acquisition of one box's reading from the line's conveyor link (worker thread). The wait blocks
 // on the link's message queue and wakes at once on a new message, a dropped link or a stop.
+#include "core/formato.h"
 #include "io/conveyor_link.h"
 #include "peripherals/codepage.h"
 #include "peripherals/conveyor_messages.h"
 #include "production/erros_producao.h"
 #include "production/sql_producao.h"
 #include "production/tthread_leitura.h"
+
+#include <stdexcept>
 
 namespace pa::production {
 
@@ -32,6 +35,8 @@ QString TThreadLeitura::esperarMensagemNova(const std::function<bool(const QStri
     if ((sempreNova && sempreNova(mensagem)) || mensagem != vControleValor) {
       conexaoAtual_ = r->connection;
       mensagemCortada_ = r->truncated;
+      if (vEsteira == peripherals::Esteira::Torfresma)
+        prazo_ = r->arrival + std::chrono::milliseconds(contexto_.link.answerDeadlineMs);
       return mensagem;
     }
     Monitoragem(QStringLiteral("Mensagem repetida ignorada: ") + mensagem);
@@ -39,17 +44,22 @@ QString TThreadLeitura::esperarMensagemNova(const std::function<bool(const QStri
 }
 
 QString TThreadLeitura::GetValueTorfresma() {
-  // An error word counts every time it comes, even when it repeats the last message.
-  const QString mensagem =
-      esperarMensagemNova([](const QString& m) { return peripherals::codigoErroTorfresma(m) != 0; });
+  // Every message off the link is a new arrival: a controller that lost an answer sends the same
+  // reading again, and that repeat is recognised below by the reading, not dropped unseen here.
+  const QString mensagem = esperarMensagemNova([](const QString&) { return true; });
   if (mensagem.isEmpty()) return {};  // stopped while waiting
   if (const int codigo = peripherals::codigoErroTorfresma(mensagem)) vERRO = mensagemDoCodigo(codigo);
   else if (mensagemCortada_) vERRO = erros::ERROR_0001;  // garbled: longer than any reading
-  const QString resultado = mensagem == FStringAnterior ? QString() : mensagem;
+  const bool repetida = mensagem == FStringAnterior;
   vControleValor = mensagem;
   Monitoragem(QStringLiteral("FStringAnterior   = ") + FStringAnterior);
   Monitoragem(QStringLiteral("String Lida Atual = ") + mensagem);
-  return resultado;
+  if (repetida && vERRO.isEmpty()) {
+    // Not a second box; but the controller is waiting, so it gets what the first one got.
+    Monitoragem(QStringLiteral("Leitura repetida: reenviada a resposta da anterior"));
+    enviarResposta(respostaAnterior_);
+  }
+  return repetida ? QString() : mensagem;
 }
 
 QString TThreadLeitura::GetValueAplipack() {
@@ -62,10 +72,21 @@ QString TThreadLeitura::GetValueAplipack() {
     return {};
   }
 
-  const peripherals::MensagemAplipack m = peripherals::decomporAplipack(mensagem);
-  if (m.idAlfa.isEmpty() || m.idAlfa == QLatin1String("000000")) vERRO = erros::ERROR_0001;
-  else if (m.gramas.isEmpty() || m.gramas == QLatin1String("00000") || m.gramas == QLatin1String("000000"))
-    vERRO = erros::ERROR_0002;
+  // A message whose fields do not decode is an unreadable box, stored as it came: noise on the
+  // line must not stop it.
+  peripherals::MensagemAplipack m;
+  try {
+    m = peripherals::decomporAplipack(mensagem);
+  } catch (const std::invalid_argument&) {
+    vERRO = erros::ERROR_0001;
+    return mensagem;
+  }
+  if (m.idAlfa.isEmpty() || m.idAlfa == QString(m.idAlfa.size(), QLatin1Char('0')) ||
+      !pa::textoParaNumeroOpcional(m.codigoProduto)) {
+    vERRO = erros::ERROR_0001;
+    return mensagem;
+  }
+  if (m.gramas.isEmpty() || pa::textoParaNumero(m.gramas) <= 0) vERRO = erros::ERROR_0002;
 
   QString idPreEtiqueta;
   if (vERRO.isEmpty()) {

@@ -7,6 +7,7 @@
 #include "peripherals/conveyor_messages.h"
 #include "peripherals/receive_slots.h"
 #include "production/erros_producao.h"
+#include "production/leitura_caixa.h"
 #include "production/sql_producao.h"
 #include "production/tthread_leitura.h"
 
@@ -45,7 +46,7 @@ QString TThreadLeitura::GetValueSerial() {
 
   if (!resultado.isEmpty() && resultado != kLeituraInvalida) {
     const QString idPreEtiqueta = resultado.mid(9, 10);
-    if (idPreEtiqueta.isEmpty() || idPreEtiqueta == QLatin1String("0000000000")) vERRO = erros::ERROR_0001;
+    if (!leitura::preEtiquetaLegivel(idPreEtiqueta)) vERRO = erros::ERROR_0001;
     if (vERRO.isEmpty()) {
       Q_Aux->setSql(sql::kPreEtiquetaPorId);
       Q_Aux->setParam(QStringLiteral("id_pre_etiqueta"), pa::textoParaNumero(idPreEtiqueta));

@@ -9,6 +9,8 @@
 #include "production/sql_producao.h"
 #include "production/tthread_leitura.h"
 
+#include <stdexcept>
+
 namespace pa::production {
 
 namespace {
@@ -20,6 +22,9 @@ bool guardaLeituraAnterior(peripherals::Esteira esteira) {
 void TThreadLeitura::cicloCaixa() {
   LimpaVariaveis();
   FRetorno = GetValue();
+  // Its controller has given up on this reading and moved on to the next box: whatever is done
+  // with it now would be answered to another box.
+  if ((!FRetorno.isEmpty() || !vERRO.isEmpty()) && prazoVencido()) vERRO = kLeituraExpirada;
 
   if (!FRetorno.isEmpty()) {
     Monitoragem(QStringLiteral("Valor Retorno GetValue(PLC) valido: ") + FRetorno);
@@ -27,12 +32,18 @@ void TThreadLeitura::cicloCaixa() {
     if (guardaLeituraAnterior(vEsteira)) FStringAnterior = FRetorno;
 
     if (vERRO.isEmpty()) {
-      FCodigoProduto = leitura::normalizaCodigoProduto(leitura::codigoProduto(FRetorno));
+      // Letters where digits belong (a stray fragment, noise) make an unreadable box, not a fault:
+      // the line goes on with the next one.
+      try {
+        FCodigoProduto = leitura::normalizaCodigoProduto(leitura::codigoProduto(FRetorno));
+      } catch (const std::invalid_argument&) {
+        FCodigoProduto.clear();
+      }
       if (FCodigoProduto.isEmpty() || FCodigoProduto == QLatin1String("0")) vERRO = erros::ERROR_0001;
     }
     if (vERRO.isEmpty()) {
       FNumeroCaixa = leitura::numeroCaixa(FRetorno);
-      if (FNumeroCaixa.isEmpty() || FNumeroCaixa == QLatin1String("0000000000")) vERRO = erros::ERROR_0001;
+      if (!leitura::preEtiquetaLegivel(FNumeroCaixa)) vERRO = erros::ERROR_0001;
     }
     if (vERRO.isEmpty()) {
       Q_Aux->setSql(sql::kPreEtiquetaUtilizada);
@@ -40,8 +51,10 @@ void TThreadLeitura::cicloCaixa() {
       Q_Aux->open();
       const bool utilizada = !Q_Aux->eof();
       Q_Aux->close();
-      // A box registered without its label gets it now instead of being refused.
-      if (utilizada && !reimprimeEtiquetaPendente()) vERRO = erros::ERROR_0005;
+      // A box registered without its label gets it now instead of being refused, unless its
+      // controller has given up on it: the label would come out with no box under it.
+      if (utilizada && prazoVencido()) vERRO = kLeituraExpirada;
+      else if (utilizada && !reimprimeEtiquetaPendente()) vERRO = erros::ERROR_0005;
     }
     if (vERRO.isEmpty() && !etiquetaReimpressa_) verificaPreEtiqueta();
     if (vERRO.isEmpty() && !etiquetaReimpressa_) {
@@ -55,6 +68,8 @@ void TThreadLeitura::cicloCaixa() {
       if (leitura::faltaQuantidadePecas(vEsteira, FPecas)) vERRO = erros::ERROR_0010;
     }
     if (vERRO.isEmpty() && !etiquetaReimpressa_) ordemDaCaixa();
+    // The lot rules write the pre-label into its lot; a box given up on must not get that far.
+    if (vERRO.isEmpty() && !etiquetaReimpressa_ && prazoVencido()) vERRO = kLeituraExpirada;
     if (vERRO.isEmpty() && !etiquetaReimpressa_) regrasDaCaixa();
     if (vERRO.isEmpty() && !etiquetaReimpressa_) registroCaixa();
     if (vERRO.isEmpty()) {
@@ -99,11 +114,28 @@ void TThreadLeitura::verificaPreEtiqueta() {
 
 void TThreadLeitura::caminhoErro() {
   if (guardaLeituraAnterior(vEsteira)) FStringAnterior = FRetorno;
+  // Rejected or failed, a box that is not registered and whose controller has given up on it
+  // gets the one row that says so; a registered box keeps its rows and only goes unanswered.
+  if (vIdLoteEntrada <= 0 && prazoVencido()) vERRO = kLeituraExpirada;
+  if (vERRO == kLeituraExpirada) {
+    leituraExpirada();
+    return;
+  }
   const QString idErro = inserirRegistroErro(vERRO);
   // A PLC that cannot be read is not a box: no label for it.
   const bool falhaPLC = vERRO == erros::ERROR_9996 || vERRO == erros::ERROR_9997;
   if (vImprimiEtiquetaErro == 1 && !falhaPLC) ImpressaoErro(1, idioma_padrao, idErro);
   responderTorfresma(QStringLiteral("400: ") + vERRO);
+  Aguardando();
+  janela_.postarAtualizar();
+}
+
+void TThreadLeitura::leituraExpirada() {
+  // Sent again, the reading is a box still to be done, not a repeat to be answered.
+  FStringAnterior.clear();
+  respostaAnterior_.clear();
+  Monitoragem(kLeituraExpirada + QStringLiteral(": ") + FRetorno);
+  inserirRegistroErro(vERRO);
   Aguardando();
   janela_.postarAtualizar();
 }
@@ -154,10 +186,26 @@ QString TThreadLeitura::textoFalha(const QString& falha) const {
 }
 
 void TThreadLeitura::responderTorfresma(const QString& resposta) {
-  // One answer per message, on the connection it came on; nothing for a box without a message.
-  if (vEsteira != peripherals::Esteira::Torfresma || respondida_ || conexaoAtual_ == 0 || !link_) return;
-  respondida_ = true;
-  link_->answer(conexaoAtual_, peripherals::paraCodigoSistema(resposta));
+  if (vEsteira != peripherals::Esteira::Torfresma || respondida_) return;
+  const QByteArray bytes = peripherals::paraCodigoSistema(resposta);
+  // Kept even when it cannot go out: a reading sent again gets it.
+  respostaAnterior_ = bytes;
+  enviarResposta(bytes);
 }
+
+void TThreadLeitura::enviarResposta(const QByteArray& resposta) {
+  // One answer per message, on the connection it came on; nothing for a box without a message.
+  if (vEsteira != peripherals::Esteira::Torfresma || respondida_ || resposta.isEmpty() || conexaoAtual_ == 0 || !link_)
+    return;
+  respondida_ = true;
+  // An answer carries no box: late, it would be taken for the answer of the box now waiting.
+  if (prazoVencido()) {
+    Monitoragem(QStringLiteral("Resposta não enviada, prazo vencido: ") + peripherals::deCodigoSistema(resposta));
+    return;
+  }
+  link_->answer(conexaoAtual_, resposta);
+}
+
+bool TThreadLeitura::prazoVencido() const { return prazo_ && contexto_.link.now() > *prazo_; }
 
 }  // namespace pa::production

@@ -3,6 +3,7 @@
 #include "core/formato.h"
 #include "peripherals/conveyor_messages.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -27,6 +28,12 @@ QString normalizaCodigoProduto(const QString& campo) {
   const auto numero = textoParaInteiro(campo);
   if (!numero) throw std::invalid_argument(QStringLiteral("'%1' is not a valid integer value").arg(campo).toStdString());
   return QString::number(*numero);
+}
+
+bool preEtiquetaLegivel(const QString& campo) {
+  const auto digito = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+  return std::all_of(campo.begin(), campo.end(), digito) &&
+         std::any_of(campo.begin(), campo.end(), [](QChar c) { return c != QLatin1Char('0'); });
 }
 
 bool faltaQuantidadePecas(peripherals::Esteira esteira, const QString& pecas) {

@@ -23,6 +23,9 @@ QString peso(const QString& r);
 // whole number is a conversion error (std::invalid_argument): the reading is garbled.
 QString normalizaCodigoProduto(const QString& campo);
 
+// A pre-label number that can name a pre-label: digits only, not empty, not all zeros.
+bool preEtiquetaLegivel(const QString& campo);
+
 // Only the PLC conveyor counts the pieces: there a missing count ("" or "00") rejects the box.
 bool faltaQuantidadePecas(peripherals::Esteira esteira, const QString& pecas);
 

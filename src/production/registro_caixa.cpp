@@ -149,6 +149,12 @@ void TThreadLeitura::registroCaixa() {
     r.mensagemErro = QStringLiteral("Gerado Lote Entrada");
     if (!numero_op.isEmpty()) r.idTabelaPcp = numero_op;
     inserirProducaoAutomatica(*Q_Aux, *Q_InsereProducao_Automatica, r);
+    // The controller has given up on this box: registered now, it would stand without its answer
+    // and the next box would get it. Left uncommitted, everything above rolls back.
+    if (prazoVencido()) {
+      vERRO = kLeituraExpirada;
+      return;
+    }
     transacao.commit();
   }
   // Only a committed box has an id that rows may carry.

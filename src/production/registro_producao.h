@@ -19,6 +19,10 @@ struct RegistroProducao {
   QVariant idTabelaPcp;
 };
 
+// The outcome of a reading whose controller had given up on it before its box was registered:
+// it is neither registered nor answered.
+inline const QString kLeituraExpirada = QStringLiteral("Leitura expirada sem resposta");
+
 // Takes the next id through aux, inserts the row through insere, and returns the id.
 qint64 inserirProducaoAutomatica(db::Query& aux, db::Query& insere, const RegistroProducao& r);
 // The two steps on their own: the next id from the sequence, and the insert with a given id.

@@ -115,6 +115,7 @@ void TThreadLeitura::LimpaVariaveis() {
   conexaoAtual_ = 0;
   mensagemCortada_ = false;
   respondida_ = false;
+  prazo_.reset();
   vLinhaProducao = 0;  // a box rejected before its pre-label is read must not carry the previous box's line
 }
 

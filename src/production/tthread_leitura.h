@@ -189,7 +189,11 @@ private:
   void Aguardando();
   void Sincronizar();
   void Monitoragem(const QString& texto);
+  // The box's one answer; it goes only while the controller still waits for it (prazoVencido).
   void responderTorfresma(const QString& resposta);
+  void enviarResposta(const QByteArray& resposta);
+  bool prazoVencido() const;  // the current message's answer deadline has passed
+  void leituraExpirada();
   QString textoFalha(const QString& falha) const;
   QString inserirRegistroErro(const QString& mensagem);
 
@@ -212,6 +216,10 @@ private:
   quint64 conexaoAtual_ = 0;    // the connection the current box's message came on
   bool mensagemCortada_ = false;
   bool respondida_ = false;     // the current box's message has had its answer
+  // Until when the current message may be answered (answered conveyors only): its arrival plus
+  // the answer deadline. Nothing when there is no message or no answer.
+  std::optional<std::chrono::steady_clock::time_point> prazo_;
+  QByteArray respostaAnterior_;  // the answer of the reading in FStringAnterior, sent or not
   std::atomic<bool> pesagemAtiva{false};  // cleared by the user-interface thread on stop
 
   // PLC ("Asuan"): tag names, the link shared with the handshake steps the window runs, and the

@@ -2,6 +2,7 @@
 // a full queue that slows the peer down instead of dropping, and drops reported in order.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -20,19 +21,26 @@ namespace {
 
 constexpr int kLimiteMs = 10000;
 
+LinkSettings ajustes(int quietMs, qsizetype maxMessageSize, std::size_t queueCapacity) {
+  LinkSettings s;
+  s.quietMs = quietMs;
+  s.maxMessageSize = maxMessageSize;
+  s.queueCapacity = queueCapacity;
+  return s;
+}
+
 qsizetype fimPontoEVirgula(QByteArrayView b) {
   const qsizetype i = b.indexOf(';');
   return i < 0 ? 0 : i + 1;
 }
 
-// The reading worker's side: takes what the link hands over on its own thread, optionally
-// slowly, and answers each message on its connection.
+// The reading worker's side: takes what the link hands over on its own thread, and answers
+// each message on its connection when asked to.
 class Consumidor {
  public:
-  explicit Consumidor(ConveyorLink& link, int pausaMs = 0, bool responde = false) : link_(link) {
-    thread_ = std::thread([this, pausaMs, responde] {
+  explicit Consumidor(ConveyorLink& link, bool responde = false) : link_(link) {
+    thread_ = std::thread([this, responde] {
       while (auto r = link_.next([this] { return parar_.load(); })) {
-        if (pausaMs) std::this_thread::sleep_for(std::chrono::milliseconds(pausaMs));
         if (responde && r->kind == Received::Kind::Message) link_.answer(r->connection, "ok:" + r->bytes);
         std::lock_guard lock(mutex_);
         recebidos_.push_back(*r);
@@ -78,14 +86,14 @@ class TcpServerLinkTest : public ::testing::Test {
     QString erro;
     ASSERT_TRUE(link->open(0, &erro)) << erro.toStdString();
   }
-  LinkSettings configuracao{200, 32, 1024};
+  LinkSettings configuracao = ajustes(200, 32, 1024);
   std::unique_ptr<TcpServerLink> link;
 };
 
 }  // namespace
 
 TEST_F(TcpServerLinkTest, SplitAndJoinedMessagesAreFramedPerConnectionAndAnsweredOnTheirOwn) {
-  Consumidor consumidor(*link, 0, true);
+  Consumidor consumidor(*link, true);
   auto a = conectar(link->port());
   auto b = conectar(link->port());
   QByteArray respostasA, respostasB;
@@ -93,9 +101,8 @@ TEST_F(TcpServerLinkTest, SplitAndJoinedMessagesAreFramedPerConnectionAndAnswere
   QObject::connect(b.get(), &QTcpSocket::readyRead, [&] { respostasB += b->readAll(); });
   // Interleaved halves from two controllers must not mix; joined messages come apart.
   enviar(*a, "a1-first");
-  QTest::qWait(30);
   enviar(*b, "b1;b2");
-  QTest::qWait(30);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return consumidor.quantos() == 1; }, kLimiteMs));  // b has been read
   enviar(*a, "-half;a2;");
   enviar(*b, ";");
   ASSERT_TRUE(QTest::qWaitFor([&] { return consumidor.quantos() == 4; }, kLimiteMs));
@@ -112,24 +119,30 @@ TEST_F(TcpServerLinkTest, AFullQueuePausesThePeerAndLosesNothing) {
   QByteArray tudo;
   for (int i = 0; i < 200; ++i) tudo += QByteArray::number(i) + ';';
   enviar(*c, tudo);
-  Consumidor consumidor(*link, 2);  // slower than the peer
+  // No worker yet: the queue fills and the link holds the rest back.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return link->waiting() == 2; }, kLimiteMs));
+  Consumidor consumidor(*link);
   ASSERT_TRUE(QTest::qWaitFor([&] { return consumidor.quantos() == 200; }, kLimiteMs)) << consumidor.quantos();
   const auto r = consumidor.recebidos();
   for (int i = 0; i < 200; ++i) EXPECT_EQ(r[i].bytes, QByteArray::number(i) + ';') << i;
 }
 
 TEST_F(TcpServerLinkTest, PartialAndOversizedMessagesStillArriveOnce) {
+  std::atomic<int> descartesEncerrados{0};
+  link = std::make_unique<TcpServerLink>(fimPontoEVirgula, configuracao, ConveyorLink::Observer{[&](const QString& m) {
+    if (m.startsWith(QStringLiteral("Fim do descarte"))) ++descartesEncerrados;
+  }, {}});
+  ASSERT_TRUE(link->open(0, nullptr));
   Consumidor consumidor(*link);
   auto c = conectar(link->port());
   enviar(*c, QByteArray(1 << 20, '9'));  // a megabyte without an end: cut once
   ASSERT_TRUE(QTest::qWaitFor([&] { return consumidor.quantos() == 1; }, kLimiteMs));
-  QTest::qWait(400);  // the quiet time ends the discard
+  ASSERT_TRUE(QTest::qWaitFor([&] { return descartesEncerrados == 1; }, kLimiteMs));  // the quiet time ended it
   enviar(*c, "tail-without-end");
   ASSERT_TRUE(QTest::qWaitFor([&] { return consumidor.quantos() == 2; }, kLimiteMs));
   enviar(*c, "left-when-closing");
   c->disconnectFromHost();
   ASSERT_TRUE(QTest::qWaitFor([&] { return consumidor.quantos() == 3; }, kLimiteMs));
-  QTest::qWait(300);
   const auto r = consumidor.recebidos();
   ASSERT_EQ(r.size(), 3u);
   EXPECT_TRUE(r[0].truncated);
@@ -152,7 +165,7 @@ TEST(TcpClientLinkTest, ADropReachesTheWorkerAfterTheMessagesBeforeItAndTheObser
   QTcpServer controlador;
   ASSERT_TRUE(controlador.listen(QHostAddress::LocalHost, 0));
   QStringList quedas;
-  TcpClientLink link(fimPontoEVirgula, LinkSettings{200, 64, 16},
+  TcpClientLink link(fimPontoEVirgula, ajustes(200, 64, 16),
                      ConveyorLink::Observer{{}, [&](const QString& m) { quedas << m; }});
   link.open(QStringLiteral("127.0.0.1"), controlador.serverPort());
   ASSERT_TRUE(link.waitConnected(kLimiteMs));
@@ -180,9 +193,8 @@ TEST(TcpClientLinkTest, ARefusedConnectionIsADropAndACloseIsNot) {
   TcpClientLink link(fimPontoEVirgula, LinkSettings{}, ConveyorLink::Observer{});
   link.open(QStringLiteral("127.0.0.1"), fechada);
   EXPECT_FALSE(link.waitConnected(2000));
-  QTest::qWait(50);
-  auto r = link.next([] { return true; });
-  ASSERT_TRUE(r);
+  std::optional<Received> r;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (r = link.next([] { return true; })).has_value(); }, kLimiteMs));
   EXPECT_EQ(r->kind, Received::Kind::LinkLost);
 
   QTcpServer controlador;
@@ -190,6 +202,8 @@ TEST(TcpClientLinkTest, ARefusedConnectionIsADropAndACloseIsNot) {
   link.open(QStringLiteral("127.0.0.1"), controlador.serverPort());
   ASSERT_TRUE(link.waitConnected(kLimiteMs));
   link.close();
-  QTest::qWait(100);
+  // The close runs here at once; whatever it caused is already posted.
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
   EXPECT_FALSE(link.next([] { return true; }));
 }

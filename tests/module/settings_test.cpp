@@ -37,11 +37,12 @@ TEST(ConfiguracaoModulo, AjustesDaEsteiraEDoPlcForaDaFaixaFicamNoPadrao) {
   const QString arquivo = dir.filePath(QStringLiteral("pa.ini"));
   QFile f(arquivo);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("[esteira]\nsilencio_ms=250\nfila_maxima=0\n[plc]\nintervalo_dtr_ms=50\nreinicio_ms=abc\n");
+  f.write("[esteira]\nsilencio_ms=250\nfila_maxima=0\nprazo_resposta_ms=1500\n[plc]\nintervalo_dtr_ms=50\nreinicio_ms=abc\n");
   f.close();
   const ConfiguracaoModulo c = lerConfiguracao(arquivo);
   EXPECT_EQ(c.link.quietMs, 250);
   EXPECT_EQ(c.link.queueCapacity, io::LinkSettings{}.queueCapacity);
+  EXPECT_EQ(c.link.answerDeadlineMs, 1500);
   EXPECT_EQ(c.plc.intervaloDtrMs, 50);
   EXPECT_EQ(c.plc.reinicioMs, 1500000);  // 25 minutes
 }

@@ -22,6 +22,10 @@ namespace pa::production::test {
 // The monitor window as the worker sees it, without widgets: it records what the worker posts.
 class JanelaTeste : public QObject, public JanelaLeitura {
 public:
+  // A loaded test machine must not make a box miss its answer: no test races the controller's
+  // time-out unless it sets the deadline (and the clock) itself.
+  JanelaTeste() { ctx.link.answerDeadlineMs = 600000; }
+
   ContextoLinha ctx;
   peripherals::ReceiveSlots recepcao;
   std::atomic<bool> erroThread{false};

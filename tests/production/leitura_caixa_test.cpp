@@ -54,3 +54,12 @@ TEST(LeituraCaixa, SoAEsteiraAsuanExigeQuantidadeDePecas) {
   EXPECT_FALSE(faltaQuantidadePecas(pa::peripherals::Esteira::Torfresma, QStringLiteral("00")));
   EXPECT_FALSE(faltaQuantidadePecas(pa::peripherals::Esteira::Aplipack, QString()));
 }
+
+TEST(LeituraCaixa, PreEtiquetaLegivelSoComAlgarismos) {
+  struct Caso { const char* campo; bool legivel; };
+  const Caso casos[] = {
+      {"1000000001", true}, {"0000000001", true}, {"0000000000", false}, {"", false},
+      {"10000A0001", false}, {"1000 00001", false}, {"1.00000001", false},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(preEtiquetaLegivel(QString::fromLatin1(c.campo)), c.legivel) << c.campo;
+}

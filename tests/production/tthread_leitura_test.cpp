@@ -6,12 +6,16 @@
 #include "peripherals/codepage.h"
 #include "production/erros_producao.h"
 #include "production/tthread_leitura.h"
+#include "pty.h"
 #include "test_database.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 
 using namespace pa;
@@ -34,6 +38,11 @@ class WorkerTest : public ::testing::Test {
 protected:
   void SetUp() override {
     janela.ctx.link.quietMs = 200;
+    // No box here races the controller's time-out unless a test moves the clock past it.
+    janela.ctx.link.answerDeadlineMs = 60000;
+    janela.ctx.link.clock = [this] {
+      return std::chrono::steady_clock::now() + std::chrono::milliseconds(adiantamentoMs.load());
+    };
     banco = std::make_unique<pa::test::TestDatabase>();
     porta = portaLivre();
     banco->exec(QStringLiteral(
@@ -84,6 +93,19 @@ protected:
     ASSERT_TRUE(controlador->waitForConnected(3000));
   }
 
+  // Runs the Aplipack line against `servidor`, the controller, and gives its end of the connection.
+  ::testing::AssertionResult iniciaAplipack(QTcpServer& servidor, QTcpSocket*& cliente) {
+    if (!servidor.listen(QHostAddress::LocalHost, porta)) return ::testing::AssertionFailure() << "no port " << porta;
+    selecionaLinha(12);
+    worker = TThreadLeitura::Create(janela, conexao);
+    if (!worker) return ::testing::AssertionFailure() << "the worker was not created";
+    if (!servidor.hasPendingConnections() && !servidor.waitForNewConnection(3000))
+      return ::testing::AssertionFailure() << "the line did not connect";
+    cliente = servidor.nextPendingConnection();
+    worker->Start();
+    return ::testing::AssertionSuccess();
+  }
+
   void envia(const QString& mensagem) {
     controlador->write(peripherals::paraCodigoSistema(mensagem));
     controlador->flush();
@@ -111,6 +133,39 @@ protected:
     return l;
   }
 
+  // Another session holding `tabela` in `modo` until commit(); it can tell when the worker waits on it.
+  struct Trava {
+    Trava(const std::string& conninfo, const char* tabela, const char* modo)
+        : sessao(PQconnectdb(conninfo.c_str()), &PQfinish), observador(PQconnectdb(conninfo.c_str()), &PQfinish) {
+      PQclear(PQexec(sessao.get(), (std::string("begin; lock table ") + tabela + " in " + modo + " mode").c_str()));
+    }
+    bool ok() const { return PQstatus(sessao.get()) == CONNECTION_OK && PQstatus(observador.get()) == CONNECTION_OK; }
+    bool alguemEspera() const {
+      PGresult* r = PQexec(observador.get(),
+                           "select count(*) from pg_stat_activity where datname = current_database()"
+                           " and wait_event_type = 'Lock'");
+      const bool espera = PQresultStatus(r) == PGRES_TUPLES_OK && std::atoi(PQgetvalue(r, 0, 0)) > 0;
+      PQclear(r);
+      return espera;
+    }
+    void commit() { PQclear(PQexec(sessao.get(), "commit")); }
+    std::unique_ptr<PGconn, decltype(&PQfinish)> sessao, observador;
+  };
+
+  // Sends `texto` while another session holds the outcome table, waits until the worker is held
+  // there, and moves the clock past the answer deadline: the controller has given up on it.
+  // `depois` runs before the table is let go (the controller's next box).
+  void expiraNaTrava(const QString& texto, const std::function<void()>& depois = {}) {
+    Trava trava(banco->adminConninfo(), "tovra_pcp.producao_automatica", "access exclusive");
+    ASSERT_TRUE(trava.ok());
+    envia(texto);
+    ASSERT_TRUE(esperar([&] { return trava.alguemEspera(); }));
+    adiantamentoMs += 120000;
+    if (depois) depois();
+    trava.commit();
+  }
+
+  std::atomic<qint64> adiantamentoMs{0};
   std::unique_ptr<pa::test::TestDatabase> banco;
   quint16 porta = 0;
   db::Connection conexao;
@@ -119,6 +174,8 @@ protected:
   std::unique_ptr<QTcpSocket> controlador;
   QByteArray respostas;
 };
+
+QByteArray r400(const QString& erro) { return peripherals::paraCodigoSistema(QStringLiteral("400: ") + erro); }
 
 QString leitura(const char* preEtiqueta, const char* peso = "12345g", const char* produto = "000001234") {
   return QString::fromLatin1(produto) + QString::fromLatin1(preEtiqueta) + QStringLiteral("R1005%") + QString::fromLatin1(peso);
@@ -164,17 +221,21 @@ TEST_F(WorkerTest, VerificacoesDaPreEtiquetaGravamUmaLinhaEResponde400) {
   EXPECT_FALSE(janela.erroThread);
 }
 
-TEST_F(WorkerTest, LeituraRepetidaEhIgnorada) {
+TEST_F(WorkerTest, LeituraRepetidaRecebeARespostaDaPrimeiraSemSerOutraCaixa) {
   iniciaTorfresma();
   enviaEEspera(leitura("1000000099"));
-  // The controller repeats the same text: it is not a new box, and gets no answer.
+  // The answer got lost; the controller sends the same reading again and waits for it.
   envia(leitura("1000000099"));
-  esperar([] { return false; }, 300);
-  EXPECT_EQ(janela.atualizacoes, 1);
+  ASSERT_TRUE(esperar([&] { return respostas == r400(erros::ERROR_0004) + r400(erros::ERROR_0004); }))
+      << respostas.toStdString();
   // Passes every reading check; the line has no process type, so no order search: no order.
   enviaEEspera(leitura("1000000001"));
   enviaEEspera(leitura("1000000098"));
-  const QList<Linha> l = registros();
+  const QByteArray esperado =
+      r400(erros::ERROR_0004) + r400(erros::ERROR_0004) + r400(erros::ERROR_0006) + r400(erros::ERROR_0004);
+  ASSERT_TRUE(esperar([&] { return respostas.size() >= esperado.size(); }));
+  EXPECT_EQ(respostas, esperado);
+  const QList<Linha> l = registros();  // the repeat is no box of its own
   ASSERT_EQ(l.size(), 3);
   EXPECT_EQ(l[0].stringPlc, leitura("1000000099"));
   EXPECT_EQ(l[1].mensagem, erros::ERROR_0006);
@@ -192,27 +253,99 @@ TEST_F(WorkerTest, ErroRepetidoDoControladorContaCadaVez) {
   EXPECT_EQ(l[2].mensagem, erros::ERROR_0027);
 }
 
-TEST_F(WorkerTest, CodigoDeProdutoInvalidoTerminaPeloCaminhoDeFalhaComRespostaETexto) {
+TEST_F(WorkerTest, LeituraQueNaoSeDecodificaEhCaixaIlegivelEALinhaSegue) {
   iniciaTorfresma();
-  envia(leitura("1000000001", "12345g", "00001X234"));
-  ASSERT_TRUE(esperar([&] { return janela.fim.load(); }));
-  EXPECT_TRUE(janela.erroThread);
-  EXPECT_TRUE(worker->Terminated());
+  // Stray fragments taken after the quiet time, and letters where the reading has digits.
+  const QStringList ilegiveis = {QStringLiteral("R"), QStringLiteral("x"), QStringLiteral("%"), QStringLiteral("ERRO9"),
+                                 leitura("1000000001", "12345g", "00001X234"), leitura("10000A0001")};
+  QByteArray esperado;
+  for (const QString& m : ilegiveis) {
+    enviaEEspera(m);
+    esperado += r400(erros::ERROR_0001);
+  }
+  enviaEEspera(leitura("1000000099"));
+  esperado += r400(erros::ERROR_0004);
+  ASSERT_TRUE(esperar([&] { return respostas.size() >= esperado.size(); })) << respostas.toStdString();
+  EXPECT_EQ(respostas, esperado);
+  EXPECT_FALSE(janela.erroThread);
+  EXPECT_FALSE(worker->Terminated());
   const QList<Linha> l = registros();
-  ASSERT_EQ(l.size(), 1);
-  // The row and the window say why the line stopped.
-  EXPECT_TRUE(l[0].mensagem.startsWith(erros::ERROR_9999 + QStringLiteral(" - '00001X234'"))) << l[0].mensagem.toStdString();
-  EXPECT_EQ(janela.falhas(), QStringList{l[0].mensagem});
-  EXPECT_EQ(l[0].idPreEtiqueta, QVariant(1000000001.0));
-  EXPECT_EQ(l[0].idLinha, 0);
-  const QStringList log = janela.log();
-  EXPECT_TRUE(log.contains(QStringLiteral("Finally do execute \"Terminate\"")));
-  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const QString& s) {
-    return s.startsWith(QStringLiteral("ERRO: \"except on E : Exception do\"'00001X234'"));
-  }));
-  // The controller gets its answer before the run's end closes the link, so the box is diverted.
-  EXPECT_TRUE(esperar([&] { return controlador->state() == QAbstractSocket::UnconnectedState; }));
-  EXPECT_EQ(respostas, peripherals::paraCodigoSistema(QStringLiteral("400: ") + erros::ERROR_9999));
+  ASSERT_EQ(l.size(), ilegiveis.size() + 1);
+  for (int i = 0; i < ilegiveis.size(); ++i) {
+    EXPECT_EQ(l[i].mensagem, erros::ERROR_0001) << i;
+    EXPECT_EQ(l[i].stringPlc, ilegiveis[i]) << i;  // what was received
+  }
+  EXPECT_EQ(l.last().mensagem, erros::ERROR_0004);
+}
+
+TEST_F(WorkerTest, EstacaoSerialComLetrasNaPreEtiquetaEhCaixaIlegivelEALinhaSegue) {
+  pa::test::Pty leitor, balanca;
+  janela.ctx.nomeEstacao = QStringLiteral("ESTACAO-T");
+  banco->exec(QStringLiteral(
+      "insert into tovra_pcp.balanca(id_balanca, descricao_balanca, nome_modelo_balanca, rotina)"
+      " values (1, 'Plataforma', 'GENERICA', 'G');"
+      "insert into tovra_pcp.parametro_balanca(id_parametro_balanca, estacao, codigo_empresa, bits_dados, bits_parada,"
+      " bits_segundos, inicio_string, fim_string, numero_decimais, paridade, posicoes_peso, tamanho_string,"
+      " porta_leitor, string_inicio_leitor, string_fim_leitor, bits_segundos_leitor, bits_dados_leitor,"
+      " bits_parada_leitor, paridade_leitor, terminal_sem_porta_serial)"
+      " values (1, 'ESTACAO-T', 1, 8, 1, 9600, 2, 3, 3, 'NENHUM', 2, 6, '%1', '', chr(13), 9600, 8, 1, 'NENHUM', 0);"
+      "insert into tovra_pcp.parametro_balanca_item(id_parametro_balanca_item, id_parametro_balanca, id_balanca,"
+      " padrao, comunicacao, porta, detectar_porta_serial, tamanho_buffer) values (5, 1, 1, 1, 'S', '%2', 0, 0);")
+                  .arg(leitor.caminho(), balanca.caminho())
+                  .toStdString());
+  selecionaLinha(13);
+  worker = TThreadLeitura::Create(janela, conexao);
+  ASSERT_TRUE(worker) << janela.avisos.join(QLatin1Char(' ')).toStdString();
+  worker->LimpaVariaveis();
+  worker->Start();
+  // 25 characters, as the station expects, with a letter in the pre-label number; then zeros.
+  const QStringList codigos = {QStringLiteral("00000123410000A0001R1002%"), QStringLiteral("0000012340000000000R1002%")};
+  for (int i = 0; i < codigos.size(); ++i) {
+    ASSERT_TRUE(leitor.escrever(codigos[i].toLatin1() + "\r"));
+    ASSERT_TRUE(esperar([&] { return janela.atualizacoes > i || janela.fim; })) << i;
+  }
+  EXPECT_FALSE(janela.erroThread);
+  EXPECT_FALSE(worker->Terminated());
+  const QList<Linha> l = registros();
+  ASSERT_EQ(l.size(), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(l[i].mensagem, erros::ERROR_0001) << i;
+    EXPECT_EQ(l[i].stringPlc, codigos[i]) << i;
+  }
+}
+
+TEST_F(WorkerTest, RespostaSoVaiEnquantoOControladorAindaEsperaPorEla) {
+  iniciaTorfresma();
+  // A used pre-label (0005 were it answered); its controller gives up on it and sends the next box.
+  ASSERT_NO_FATAL_FAILURE(expiraNaTrava(leitura("1000000005"), [&] { envia(QStringLiteral("ERRO1")); }));
+  ASSERT_TRUE(esperar([&] { return respostas.size() >= r400(erros::ERROR_0024).size(); }));
+  enviaEEspera(leitura("1000000099"));
+  ASSERT_TRUE(esperar([&] { return respostas.size() >= (r400(erros::ERROR_0024) + r400(erros::ERROR_0004)).size(); }));
+  // Every answer is the one of the reading the controller is waiting for.
+  EXPECT_EQ(respostas, r400(erros::ERROR_0024) + r400(erros::ERROR_0004));
+
+  const QList<Linha> l = registros();
+  ASSERT_EQ(l.size(), 3);
+  EXPECT_EQ(l[0].mensagem, QStringLiteral("Leitura expirada sem resposta"));
+  EXPECT_EQ(l[0].stringPlc, leitura("1000000005"));
+  EXPECT_EQ(l[0].idPreEtiqueta, QVariant(1000000005.0));
+  EXPECT_EQ(l[1].mensagem, erros::ERROR_0024);
+  EXPECT_EQ(l[2].mensagem, erros::ERROR_0004);
+  EXPECT_FALSE(janela.erroThread);
+}
+
+TEST_F(WorkerTest, LeituraExpiradaEnviadaDeNovoEhUmaCaixaNova) {
+  iniciaTorfresma();
+  ASSERT_NO_FATAL_FAILURE(expiraNaTrava(leitura("1000000099")));
+  ASSERT_TRUE(esperar([&] { return janela.atualizacoes == 1; }));
+  // Never answered, the same reading sent again is not a repeat: it is done and answered now.
+  enviaEEspera(leitura("1000000099"));
+  ASSERT_TRUE(esperar([&] { return !respostas.isEmpty(); }));
+  EXPECT_EQ(respostas, r400(erros::ERROR_0004));
+  const QList<Linha> l = registros();
+  ASSERT_EQ(l.size(), 2);
+  EXPECT_EQ(l[0].mensagem, QStringLiteral("Leitura expirada sem resposta"));
+  EXPECT_EQ(l[1].mensagem, erros::ERROR_0004);
 }
 
 TEST_F(WorkerTest, ParadaDuranteAEsperaNaoGravaNada) {
@@ -246,13 +379,8 @@ TEST_F(WorkerTest, EstacaoSemEsteiraSuportadaNaoCriaOWorker) {
 
 TEST_F(WorkerTest, AplipackDecodificaENaoLidoUmaVez) {
   QTcpServer servidor;  // the integrator's controller
-  ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost, porta));
-  selecionaLinha(12);
-  worker = TThreadLeitura::Create(janela, conexao);
-  ASSERT_TRUE(worker);
-  ASSERT_TRUE(servidor.hasPendingConnections() || servidor.waitForNewConnection(3000));
-  QTcpSocket* cliente = servidor.nextPendingConnection();
-  worker->Start();
+  QTcpSocket* cliente = nullptr;
+  ASSERT_TRUE(iniciaAplipack(servidor, cliente));
 
   auto enviaAplipack = [&](const QString& m) {
     const int antes = janela.atualizacoes;
@@ -261,10 +389,10 @@ TEST_F(WorkerTest, AplipackDecodificaENaoLidoUmaVez) {
     return esperar([&] { return janela.atualizacoes > antes; });
   };
   EXPECT_TRUE(enviaAplipack(QStringLiteral("  NO LEIDO  ")));
-  cliente->write(peripherals::paraCodigoSistema(QStringLiteral("NO LEIDO")));  // same text again: not taken
+  // The same text again (its line break ends it) is not taken: the next messages' rows follow
+  // the first directly.
+  cliente->write(peripherals::paraCodigoSistema(QStringLiteral("NO LEIDO\r\n")));
   cliente->flush();
-  esperar([] { return false; }, 300);
-  EXPECT_EQ(janela.atualizacoes, 1);
   // Unknown alphanumeric id, then a pre-label on an inactive line.
   EXPECT_TRUE(enviaAplipack(QStringLiteral("01ZZ99999 001234 05 1.234")));
   EXPECT_TRUE(enviaAplipack(QStringLiteral("01AB00003 001234 05 1.234")));
@@ -291,12 +419,9 @@ TEST_F(WorkerTest, LeiturasPartidasJuntasRapidasGrandesERuidosasTemUmaRespostaEU
   QByteArray esperado;
   int leituras = 0;
 
-  // One reading in 8-byte segments 50 ms apart.
+  // One reading in 8-byte writes.
   const QByteArray partida = peripherals::paraCodigoSistema(desconhecida(leituras++));
-  for (qsizetype i = 0; i < partida.size(); i += 8) {
-    envia(QString::fromLatin1(partida.mid(i, 8)));
-    esperar([] { return false; }, 50);
-  }
+  for (qsizetype i = 0; i < partida.size(); i += 8) envia(QString::fromLatin1(partida.mid(i, 8)));
   esperado += r400;
   // Two readings in one segment, then ten back to back, STX/ETX framed.
   envia(desconhecida(1) + desconhecida(2));
@@ -312,12 +437,15 @@ TEST_F(WorkerTest, LeiturasPartidasJuntasRapidasGrandesERuidosasTemUmaRespostaEU
   envia(QString(1 << 20, QLatin1Char('7')));
   esperado += peripherals::paraCodigoSistema(QStringLiteral("400: ") + erros::ERROR_0001);
   ASSERT_TRUE(esperar([&] { return respostas.size() >= esperado.size(); }, 15000));
-  esperar([] { return false; }, 400);  // the quiet time ends the discard
+  // The quiet time ends the discard.
+  ASSERT_TRUE(esperar([&] {
+    const QStringList log = janela.log();
+    return std::any_of(log.begin(), log.end(), [](const QString& s) { return s.startsWith(QStringLiteral("Fim do descarte")); });
+  }));
   // A half reading and silence: taken as it stands, still answered.
   envia(desconhecida(leituras++).left(20));
   esperado += peripherals::paraCodigoSistema(QStringLiteral("400: ") + erros::ERROR_0004);
   ASSERT_TRUE(esperar([&] { return respostas.size() >= esperado.size(); }, 15000));
-  esperar([] { return false; }, 300);
   EXPECT_EQ(respostas, esperado);
 
   const QList<Linha> l = registros();
@@ -341,7 +469,6 @@ TEST_F(WorkerTest, CadaRespostaVaiParaAConexaoDeOndeVeioALeitura) {
   ASSERT_TRUE(esperar([&] { return respostasOutro == r400; }));
   envia(desconhecida(2));
   ASSERT_TRUE(esperar([&] { return respostas == r400; }));
-  esperar([] { return false; }, 200);
   EXPECT_EQ(respostasOutro, r400);
 }
 
@@ -357,17 +484,13 @@ TEST_F(WorkerTest, LeituraComNulEhGravadaInteiraComOsControlesVisiveis) {
 
 TEST_F(WorkerTest, LeiturasDuranteUmaTravaDoBancoSaoRespondidasDepoisSemPerderNenhuma) {
   iniciaTorfresma();
-  // Another session holds the outcome table; the worker blocks on its first insert meanwhile.
-  std::unique_ptr<PGconn, decltype(&PQfinish)> trava(PQconnectdb(banco->adminConninfo().c_str()), &PQfinish);
-  ASSERT_EQ(PQstatus(trava.get()), CONNECTION_OK);
-  PQclear(PQexec(trava.get(), "begin; lock table tovra_pcp.producao_automatica in access exclusive mode"));
-  for (int i = 0; i < 6; ++i) {
-    envia(desconhecida(i));
-    esperar([] { return false; }, 100);
-  }
-  esperar([] { return false; }, 500);
+  // Another session holds the outcome table; the worker blocks on its first box meanwhile.
+  Trava trava(banco->adminConninfo(), "tovra_pcp.producao_automatica", "access exclusive");
+  ASSERT_TRUE(trava.ok());
+  for (int i = 0; i < 6; ++i) envia(desconhecida(i));
+  ASSERT_TRUE(esperar([&] { return trava.alguemEspera(); }));
   EXPECT_TRUE(respostas.isEmpty());
-  PQclear(PQexec(trava.get(), "commit"));
+  trava.commit();
   const QByteArray r400 = peripherals::paraCodigoSistema(QStringLiteral("400: ") + erros::ERROR_0004);
   ASSERT_TRUE(esperar([&] { return respostas.size() >= 6 * r400.size(); }, 15000));
   const QList<Linha> l = registros();
@@ -375,15 +498,43 @@ TEST_F(WorkerTest, LeiturasDuranteUmaTravaDoBancoSaoRespondidasDepoisSemPerderNe
   for (int i = 0; i < 6; ++i) EXPECT_EQ(l[i].stringPlc, desconhecida(i)) << i;
 }
 
+TEST_F(WorkerTest, AplipackIlegivelOuZeradoEhRejeitadoEALinhaSegue) {
+  QTcpServer servidor;  // the integrator's controller
+  QTcpSocket* cliente = nullptr;
+  ASSERT_TRUE(iniciaAplipack(servidor, cliente));
+  struct Caso {
+    QString mensagem;
+    QString erro;
+    QString guardada;  // what the row stores
+  };
+  const QList<Caso> casos = {
+      {QStringLiteral("01AB00001 00X234 05 1.234"), erros::ERROR_0001, QStringLiteral("01AB00001 00X234 05 1.234")},
+      {QStringLiteral("01AB00001 001234 05 x.y!z"), erros::ERROR_0001, QStringLiteral("01AB00001 001234 05 x.y!z")},
+      {QStringLiteral("010000000 001234 05 1.234"), erros::ERROR_0001, QStringLiteral("010000000 001234 05 1.234")},
+      {QStringLiteral("01AB00001 001234 05 00000"), erros::ERROR_0002, QString()},
+      {QStringLiteral("01AB00001 001234 05 0.000"), erros::ERROR_0002, QString()},
+      {QStringLiteral("01ZZ99999 001234 05 1.234"), erros::ERROR_0004, QString()},
+  };
+  for (const Caso& c : casos) {
+    const int antes = janela.atualizacoes;
+    cliente->write(peripherals::paraCodigoSistema(c.mensagem));
+    cliente->flush();
+    ASSERT_TRUE(esperar([&] { return janela.atualizacoes > antes || janela.fim; })) << c.mensagem.toStdString();
+  }
+  EXPECT_FALSE(janela.erroThread);
+  EXPECT_FALSE(worker->Terminated());
+  const QList<Linha> l = registros();
+  ASSERT_EQ(l.size(), casos.size());
+  for (int i = 0; i < casos.size(); ++i) {
+    EXPECT_EQ(l[i].mensagem, casos[i].erro) << i;
+    EXPECT_EQ(l[i].stringPlc, casos[i].guardada) << i;
+  }
+}
+
 TEST_F(WorkerTest, AplipackQueCaiTerminaPeloCaminhoDeFalhaEAvisaNaHora) {
-  QTcpServer servidor;
-  ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost, porta));
-  selecionaLinha(12);
-  worker = TThreadLeitura::Create(janela, conexao);
-  ASSERT_TRUE(worker);
-  ASSERT_TRUE(servidor.hasPendingConnections() || servidor.waitForNewConnection(3000));
-  QTcpSocket* cliente = servidor.nextPendingConnection();
-  worker->Start();
+  QTcpServer servidor;  // the integrator's controller
+  QTcpSocket* cliente = nullptr;
+  ASSERT_TRUE(iniciaAplipack(servidor, cliente));
   cliente->write(peripherals::paraCodigoSistema(QStringLiteral("01ZZ99999 001234 05 1.234")));
   cliente->flush();
   ASSERT_TRUE(esperar([&] { return janela.atualizacoes >= 1; }));

@@ -34,6 +34,8 @@ ConfiguracaoModulo lerConfiguracao(const QString& arquivo) {
   c.link.maxMessageSize = inteiro(QStringLiteral("esteira/tamanho_maximo_mensagem"), c.link.maxMessageSize, 64, 1 << 20);
   c.link.queueCapacity = static_cast<std::size_t>(
       inteiro(QStringLiteral("esteira/fila_maxima"), static_cast<qint64>(c.link.queueCapacity), 1, 1 << 20));
+  c.link.answerDeadlineMs =
+      static_cast<int>(inteiro(QStringLiteral("esteira/prazo_resposta_ms"), c.link.answerDeadlineMs, 100, 600000));
   c.plc.intervaloDtrMs = static_cast<int>(inteiro(QStringLiteral("plc/intervalo_dtr_ms"), c.plc.intervaloDtrMs, 1, 10000));
   c.plc.reinicioMs = static_cast<int>(inteiro(QStringLiteral("plc/reinicio_ms"), c.plc.reinicioMs, 100, 24 * 3600 * 1000));
   return c;

@@ -19,7 +19,7 @@ struct ConfiguracaoPlc {
 struct ConfiguracaoModulo {
   db::LoginSettings login;    // [database] conninfo, role, password
   QString hostDiagnostico;    // [diagnostico] host: where the port check looks; empty when unset
-  io::LinkSettings link;      // [esteira] silencio_ms, tamanho_maximo_mensagem, fila_maxima
+  io::LinkSettings link;      // [esteira] silencio_ms, tamanho_maximo_mensagem, fila_maxima, prazo_resposta_ms
   ConfiguracaoPlc plc;        // [plc] intervalo_dtr_ms, reinicio_ms
 };
 

@@ -23,11 +23,16 @@
 namespace pa::production::window::test {
 namespace {
 
-// A product code that is not a number: the worker cannot go on and ends through its fault path.
-const QByteArray kLeituraComFalha = QByteArrayLiteral("00001X2341000000007R1008%18000g");
+const QByteArray kLeituraComFalha = QByteArrayLiteral("0000123401000000007R1008%18000g");
 
 class FimDoWorkerTest : public JanelaFixture {
 protected:
+  // The pre-label table loses a column the worker reads: the box's next statement fails, and a
+  // database error ends the run through the fault path.
+  void quebraPreEtiqueta() {
+    banco->exec("alter table tovra_pcp.pre_etiqueta rename column amostra to amostra_perdida");
+  }
+
   // Starts the Torfresma line and connects a controller to the port the worker opened.
   std::unique_ptr<QTcpSocket> iniciaEConecta() {
     selecionaLinha(kLinhaTorfresma);
@@ -55,6 +60,7 @@ protected:
 TEST_F(FimDoWorkerTest, FalhaDoWorkerVoltaAJanelaAoEstadoParado) {
   auto controlador = iniciaEConecta();
   ASSERT_TRUE(controlador);
+  quebraPreEtiqueta();
   controlador->write(kLeituraComFalha);
 
   ASSERT_TRUE(esperar([&] { return !janela->temWorker(); }));
@@ -63,7 +69,9 @@ TEST_F(FimDoWorkerTest, FalhaDoWorkerVoltaAJanelaAoEstadoParado) {
   EXPECT_EQ(componente<QPushButton>("btnInicio")->text(), QStringLiteral("Iniciar"));
   // The status line says why, in the stopped line's red.
   auto* status = componente<QLineEdit>("edtprogresso");
-  EXPECT_TRUE(status->text().startsWith(QStringLiteral("Parado - ERROR_9999: Erro geral - '00001X234'"))) << status->text().toStdString();
+  EXPECT_TRUE(status->text().startsWith(QStringLiteral("Parado - ERROR_9999: Erro geral - ")) &&
+              status->text().contains(QStringLiteral("amostra")))
+      << status->text().toStdString();
   EXPECT_EQ(status->palette().color(QPalette::Text), QColor(Qt::red));
   EXPECT_EQ(componente<QFrame>("pnInicio")->palette().color(QPalette::Window), cores::pronto());
   EXPECT_TRUE(componente<QComboBox>("DBLookupComboBox1")->isEnabled());
@@ -80,6 +88,7 @@ TEST_F(FimDoWorkerTest, ComReinicioMarcadoUmaFalhaIniciaUmNovoWorker) {
   auto controlador = iniciaEConecta();
   ASSERT_TRUE(controlador);
   const TThreadLeitura* primeiro = janela->threadLeitura();
+  quebraPreEtiqueta();
   controlador->write(kLeituraComFalha);
 
   ASSERT_TRUE(esperar([&] {

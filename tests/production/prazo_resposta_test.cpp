@@ -1,0 +1,115 @@
+// A box whose controller has given up on it, on the demo plant's Torfresma line: held inside its
+// registration until its answer deadline has passed, it is neither registered nor answered.
+#include "qt_app.h"
+#include "db/query.h"
+#include "estacao_teste.h"
+#include "label_printer_sim/label_printer.h"
+#include "labels/configuracao.h"
+#include "module/data_module.h"
+#include "peripherals/codepage.h"
+#include "test_database.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+
+using namespace pa;
+using namespace pa::production;
+using pa::production::test::esperar;
+using pa::production::test::Estacao;
+using pa::production::test::leitura;
+
+namespace {
+
+const QByteArray kOk = peripherals::paraCodigoSistema(QStringLiteral("200: Transação OK"));
+
+class PrazoResposta : public ::testing::Test {
+protected:
+  void SetUp() override {
+    qputenv("ClientName", "ESTACAO-DEMO");
+    banco = std::make_unique<pa::test::TestDatabase>(true);
+    QString erro;
+    ASSERT_TRUE(impressora.iniciar(&erro)) << erro.toStdString();
+    const quint16 porta = pa::test::portaLivre();
+    banco->exec(QStringLiteral("update tovra_pcp.linha_producao set port_automatizacao = %1 where id_linha_producao = 3;"
+                               "update tovra_pcp.parametro_balanca set porta_impressora_1 = 'tcp://127.0.0.1:%2';")
+                    .arg(porta)
+                    .arg(impressora.porta())
+                    .toStdString());
+    module::ConfiguracaoModulo c;
+    c.login.conninfo = QString::fromStdString(banco->conninfo());
+    module::criarDataModule(c);
+    ASSERT_TRUE(pasta.isValid());
+    labels::configuracaoEtiquetas().pastaEtiquetas = pasta.filePath(QStringLiteral("etiquetas"));
+    labels::configuracaoEtiquetas().pausaEntreEtiquetasMs = 0;
+    estacao = std::make_unique<Estacao>();
+    estacao->janela.ctx.link.answerDeadlineMs = 60000;
+    estacao->janela.ctx.link.clock = [this] {
+      return std::chrono::steady_clock::now() + std::chrono::milliseconds(adiantamentoMs.load());
+    };
+    ASSERT_TRUE(estacao->inicia(banco->conninfo(), 3, porta, QStringLiteral("ESTACAO-DEMO")));
+  }
+  void TearDown() override {
+    estacao.reset();
+    module::liberarDataModule();
+  }
+
+  qint64 contagem(const QString& sql) {
+    db::Query q(module::dataModule().Database1, sql);
+    q.open();
+    return q.field(0).value().toLongLong();
+  }
+  void envia(const QString& texto) {
+    estacao->controlador->write(peripherals::paraCodigoSistema(texto));
+    estacao->controlador->flush();
+  }
+
+  std::atomic<qint64> adiantamentoMs{0};
+  std::unique_ptr<pa::test::TestDatabase> banco;
+  equipment::ImpressoraVirtual impressora{{}};
+  QTemporaryDir pasta;
+  std::unique_ptr<Estacao> estacao;
+};
+
+}  // namespace
+
+TEST_F(PrazoResposta, CaixaQueVenceDentroDoRegistroNaoFicaRegistradaNemRespondida) {
+  const QString primeira = leitura(100102, 1000300001, QStringLiteral("07"), QStringLiteral("20800g"));
+  const QString segunda = leitura(100102, 1000300002, QStringLiteral("07"), QStringLiteral("20800g"));
+  // Another session holds the log table: the box stops at its registered row, inside the
+  // registration's transaction.
+  std::unique_ptr<PGconn, decltype(&PQfinish)> trava(PQconnectdb(banco->conninfo().c_str()), &PQfinish);
+  ASSERT_EQ(PQstatus(trava.get()), CONNECTION_OK);
+  PQclear(PQexec(trava.get(), "begin; lock table tovra_pcp.producao_automatica in share mode"));
+  envia(primeira);
+  ASSERT_TRUE(esperar([&] {
+    return contagem(QStringLiteral("select count(*) from pg_stat_activity where wait_event_type = 'Lock'"
+                                   " and datname = current_database()"
+                                   " and query like 'insert into tovra_pcp.producao_automatica%'")) > 0;
+  }, 10000));
+  // The controller's time-out passes; it diverts that box and sends the next.
+  adiantamentoMs += 120000;
+  envia(segunda);
+  PQclear(PQexec(trava.get(), "commit"));
+
+  QByteArray respostas;
+  ASSERT_TRUE(esperar([&] {
+    respostas += estacao->controlador->readAll();
+    return respostas.size() >= kOk.size();
+  }, 20000));
+  ASSERT_TRUE(impressora.aguardarEtiquetas(1, 5000));
+  EXPECT_EQ(respostas, kOk);  // the second box's own answer
+  EXPECT_EQ(contagem(QStringLiteral("select count(*) from tovra_pcp.lote_entrada")), 1);
+  EXPECT_EQ(contagem(QStringLiteral("select count(*) from tovra_pcp.producao_automatica where id_pre_etiqueta = 1000300002"
+                                    " and mensagem_erro = 'Gerado Lote Entrada' and id_lote_entrada is not null")), 1);
+  EXPECT_EQ(contagem(QStringLiteral("select count(*) from tovra_pcp.producao_automatica where id_pre_etiqueta = 1000300001"
+                                    " and mensagem_erro = 'Leitura expirada sem resposta' and id_lote_entrada is null"
+                                    " and string_plc = '%1'").arg(primeira)), 1);
+  EXPECT_EQ(contagem(QStringLiteral("select count(*) from tovra_pcp.producao_automatica where id_pre_etiqueta = 1000300001")), 1);
+  EXPECT_EQ(impressora.etiquetas().size(), 1u);
+  EXPECT_FALSE(estacao->janela.erroThread);
+}
