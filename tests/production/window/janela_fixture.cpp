@@ -49,6 +49,8 @@ void JanelaFixture::SetUp() {
                  .arg(portaLivre())
                  .toStdString());
 
+  // A loaded test machine must not make a box miss its answer; the deadline has its own tests.
+  configuracao.link.answerDeadlineMs = 600000;
   antesDaJanela();
   configuracao.login.conninfo = QString::fromStdString(banco->conninfo());
   module::criarDataModule(configuracao);
