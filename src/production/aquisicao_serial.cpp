@@ -3,6 +3,7 @@
 // stop arrives, on the scale's slot until a string, the end of the weighing time or a stop.
 #include "core/formato.h"
 #include "io/conveyor_link.h"
+#include "io/serial_link.h"
 #include "peripherals/codepage.h"
 #include "peripherals/conveyor_messages.h"
 #include "peripherals/receive_slots.h"
@@ -21,14 +22,26 @@ namespace {
 const QString kLeituraInvalida = QString(29, QLatin1Char('0')) + QLatin1Char('g');
 }
 
+bool TThreadLeitura::lidoComCaixaNaBalanca(quint64 numero) {
+  while (!lidosComCaixaNaBalanca_.empty() && lidosComCaixaNaBalanca_.front().second < numero)
+    lidosComCaixaNaBalanca_.pop_front();
+  return !lidosComCaixaNaBalanca_.empty() && numero > lidosComCaixaNaBalanca_.front().first;
+}
+
 QString TThreadLeitura::GetValueSerial() {
+  auto* leitor = qobject_cast<io::SerialLink*>(link_.data());
+  if (pesagemDesde_ && leitor) lidosComCaixaNaBalanca_.emplace_back(*pesagemDesde_, leitor->arrived());
+  pesagemDesde_.reset();
+
   QString resultado;
   QString codigo;
+  bool naoPesar = false;
   for (;;) {
     std::optional<io::Received> r = link_ ? link_->next([this] { return Terminated(); }) : std::nullopt;
     if (!r) break;  // stopped while waiting
     if (r->kind == io::Received::Kind::LinkLost)
       throw std::runtime_error(QStringLiteral("Leitor de código de barras perdido: %1").arg(r->reason).toStdString());
+    naoPesar = lidoComCaixaNaBalanca(++codigosTomados_);
     codigo = peripherals::trimBlanksAndControls(peripherals::deCodigoSistema(r->bytes));
     if (!codigo.isEmpty()) break;
   }
@@ -63,6 +76,11 @@ QString TThreadLeitura::GetValueSerial() {
         vImprimiEtiquetaErro = Q_LinhaProducao->field(QStringLiteral("imprime_etiqueta_erro")).asInteger();
       }
     }
+    if (vERRO.isEmpty() && naoPesar) {
+      // Its box was not on the scale yet: weighing it now could give it the earlier box's weight.
+      Monitoragem(QStringLiteral("Código lido com outra caixa na balança: caixa não pesada, leia o código novamente"));
+      vERRO = erros::ERROR_0002;
+    }
     if (vERRO.isEmpty()) {
       const QString peso = pesar();
       if (peso.isEmpty()) vERRO = erros::ERROR_0002;
@@ -74,6 +92,11 @@ QString TThreadLeitura::GetValueSerial() {
 }
 
 QString TThreadLeitura::pesar() {
+  if (balancaPerdida_ && parametroPeriferico.balancaComunicacao != QLatin1String("I")) {
+    Monitoragem(QStringLiteral("Balança desconectada: caixa sem peso"));
+    return {};
+  }
+  if (auto* leitor = qobject_cast<io::SerialLink*>(link_.data())) pesagemDesde_ = leitor->arrived();
   pesagemAtiva = true;
   Sincronizar();
   // Every weighing starts empty: nothing an earlier box left in the slots or in the scale object
@@ -94,18 +117,25 @@ QString TThreadLeitura::pesar() {
       return true;
     });
     if (!veio) break;  // weighing time over, or stopped
+    auto pesou = [&](const QString& peso) {
+      if (peso.isEmpty() || peso == ultimoPeso) return;
+      ultimoPeso = peso;
+      Monitoragem(QStringLiteral("Peso lido: ") + peso);
+    };
     if (rede) {
       for (QString quadro = objBalanca.geraStringLeitura(recebido); !quadro.isEmpty();
-           quadro = objBalanca.geraStringLeitura(QString())) {
-        const QString peso = LeituraGenerica(quadro);
-        if (!peso.isEmpty()) ultimoPeso = peso;
-      }
+           quadro = objBalanca.geraStringLeitura(QString()))
+        pesou(LeituraGenerica(quadro));
     } else {
-      const QString peso = LeituraGenerica(recebido.trimmed());
-      if (!peso.isEmpty()) ultimoPeso = peso;
+      pesou(LeituraGenerica(recebido.trimmed()));
     }
   }
+  // A weighing cut short by a stop has not seen the box settle: what it read so far is no weight.
   pesagemAtiva = false;
+  if (std::chrono::steady_clock::now() < fim && !ultimoPeso.isEmpty()) {
+    Monitoragem(QStringLiteral("Pesagem interrompida: o peso ") + ultimoPeso + QStringLiteral(" não vale para a caixa"));
+    return {};
+  }
   return ultimoPeso;
 }
 
@@ -118,7 +148,10 @@ QString TThreadLeitura::LeituraGenerica(const QString& vString) {
     Monitoragem(QStringLiteral("String da balança rejeitada: ") + peripherals::textoVisivel(vString));
     return {};
   }
-  if (objBalanca.exigeEstabilidade() && !objBalanca.PesoEstavel()) return {};
+  if (objBalanca.exigeEstabilidade() && !objBalanca.PesoEstavel()) {
+    Monitoragem(QStringLiteral("String da balança instável: ") + peripherals::textoVisivel(vString));
+    return {};
+  }
   Peso_Gravar = objBalanca.Peso();
   return pa::numeroParaTexto(Peso_Gravar);
 }

@@ -224,6 +224,14 @@ private:
   QPointer<io::SerialPacketPort> ComPortBalanca;
   QPointer<io::TcpChunkClient> ssClientBalanca;
   qint64 vLimite = 0;
+  std::atomic<bool> balancaPerdida_{false};  // the serial scale's device is gone (set on the user-interface thread)
+  // Barcodes scanned while a box was on the scale: by arrival number, the reader's packets that came
+  // in from one box's weighing until the next box began. They are not weighed (the scale still
+  // held the earlier box).
+  quint64 codigosTomados_ = 0;
+  std::optional<quint64> pesagemDesde_;
+  std::deque<std::pair<quint64, quint64>> lidosComCaixaNaBalanca_;
+  bool lidoComCaixaNaBalanca(quint64 numero);
 
   // queries (CriaQuerys)
   std::unique_ptr<db::Query> Q_Aux;

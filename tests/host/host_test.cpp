@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -13,6 +15,7 @@
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -236,11 +239,15 @@ TEST_F(HostTest, EstacaoSerialLeCodigoPesaEGravaUmaLinhaPorResultado) {
                                                  QStringLiteral("--settle"), QStringLiteral("0")});
   QProcess leitor;
   leitor.start(QStringLiteral(PA_LEITOR_SIM), {QStringLiteral("--pty-link"), leitorLink, QStringLiteral("--file"),
-                                               codigos.fileName(), QStringLiteral("--start-delay"), QStringLiteral("4000"),
-                                               QStringLiteral("--interval"), QStringLiteral("1500"),
+                                               codigos.fileName(), QStringLiteral("--on-input"),
                                                QStringLiteral("--linger"), QStringLiteral("60000")});
   ASSERT_TRUE(balanca.waitForReadyRead(10000));
   ASSERT_TRUE(leitor.waitForReadyRead(10000));
+  std::unique_ptr<PGconn, PgFinish> c(PQconnectdb(db_.adminConninfo().c_str()));
+  auto linhas = [&] {
+    std::unique_ptr<PGresult, PgClear> r(PQexec(c.get(), "select count(*) from tovra_pcp.producao_automatica"));
+    return PQresultStatus(r.get()) == PGRES_TUPLES_OK ? std::atoi(PQgetvalue(r.get(), 0, 0)) : -1;
+  };
 
   QProcess host;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -250,7 +257,18 @@ TEST_F(HostTest, EstacaoSerialLeCodigoPesaEGravaUmaLinhaPorResultado) {
   host.start(QStringLiteral(PA_ERP_HOST),
              {QStringLiteral("--conninfo"), QString::fromStdString(db_.conninfo()), QStringLiteral("--line"), QStringLiteral("20"),
               QStringLiteral("--date"), QDate::currentDate().toString(Qt::ISODate), QStringLiteral("--start"),
-              QStringLiteral("--run-for"), QStringLiteral("14"), QStringLiteral("--print-grid")});
+              QStringLiteral("--run-for"), QStringLiteral("120"), QStringLiteral("--print-grid")});
+  // The operator scans each box once the line runs and the previous box has its row.
+  QByteArray saida;
+  while (!saida.contains("RUNNING\n") && host.waitForReadyRead(30000)) saida += host.readAllStandardOutput();
+  ASSERT_TRUE(saida.contains("RUNNING\n")) << saida.toStdString() << host.readAllStandardError().toStdString();
+  for (int n = 1; n <= 4; ++n) {
+    leitor.write("\n");
+    QDeadlineTimer prazo(30000);
+    while (linhas() < n && !prazo.hasExpired()) QThread::msleep(5);
+    ASSERT_EQ(linhas(), n);
+  }
+  host.write("stop\n");
   const bool terminou = host.waitForFinished(60000);
   leitor.kill();
   balanca.kill();
@@ -259,7 +277,6 @@ TEST_F(HostTest, EstacaoSerialLeCodigoPesaEGravaUmaLinhaPorResultado) {
   ASSERT_TRUE(terminou);
   ASSERT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
 
-  std::unique_ptr<PGconn, PgFinish> c(PQconnectdb(db_.adminConninfo().c_str()));
   std::unique_ptr<PGresult, PgClear> r(PQexec(
       c.get(), "select substr(mensagem_erro, 1, 10), string_plc from tovra_pcp.producao_automatica"
                " where id_producao_automatica > 0 order by id_producao_automatica"));
