@@ -264,11 +264,13 @@ TEST_F(HostTest, EstacaoSerialLeCodigoPesaEGravaUmaLinhaPorResultado) {
   ASSERT_TRUE(saida.contains("RUNNING\n")) << saida.toStdString() << host.readAllStandardError().toStdString();
   for (int n = 1; n <= 4; ++n) {
     leitor.write("\n");
+    ASSERT_TRUE(leitor.waitForBytesWritten(10000));
     QDeadlineTimer prazo(30000);
     while (linhas() < n && !prazo.hasExpired()) QThread::msleep(5);
     ASSERT_EQ(linhas(), n);
   }
   host.write("stop\n");
+  ASSERT_TRUE(host.waitForBytesWritten(10000));
   const bool terminou = host.waitForFinished(60000);
   leitor.kill();
   balanca.kill();

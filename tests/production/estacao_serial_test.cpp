@@ -66,6 +66,10 @@ class BalancaSerial {
   std::thread thread_;
 };
 
+QString codigo(const char* preEtiqueta) {
+  return QStringLiteral("000001234") + QString::fromLatin1(preEtiqueta) + QStringLiteral("R1002%");
+}
+
 struct Registro {
   QString mensagem;
   QString stringPlc;
@@ -149,6 +153,17 @@ class EstacaoSerialTest : public ::testing::Test {
   bool balancaMostra(const QString& texto) {
     return esperar([&] { return janela.recepcao.value(peripherals::Slot::ComPortBalanca) == texto; });
   }
+  // The station weighs for `tempoPesagemMs`; box 1000000001 is scanned with 12.345 kg on the scale.
+  // Returns once its weighing has read that weight.
+  void pesandoAPrimeiraCaixa(int tempoPesagemMs, BalancaSerial& indicador) {
+    executa(QStringLiteral("update tovra_pcp.linha_producao set timeout_pesagem = %1").arg(tempoPesagemMs));
+    parametriza(QStringLiteral("S"), balanca.caminho());
+    inicia();
+    ASSERT_TRUE(worker);
+    indicador.envia("\x02" "E012345\x03");
+    ASSERT_TRUE(leitor.escrever(codigo("1000000001").toLatin1() + "\r"));
+    ASSERT_TRUE(esperar([&] { return linhasDoLog(QStringLiteral("Peso lido: ")) >= 1; }));
+  }
   void executa(const QString& sql) {
     db::Query q(conexao, sql);
     q.execute();
@@ -176,10 +191,6 @@ class EstacaoSerialTest : public ::testing::Test {
   std::unique_ptr<TThreadLeitura> worker;
   int caixas = 0;
 };
-
-QString codigo(const char* preEtiqueta) {
-  return QStringLiteral("000001234") + QString::fromLatin1(preEtiqueta) + QStringLiteral("R1002%");
-}
 
 }  // namespace
 
@@ -254,13 +265,9 @@ TEST_F(EstacaoSerialTest, UltimoPesoDoTempoDePesagemEDoisCodigosDeUmaVez) {
 // that is not on the scale yet: it gets its row without weight, never the earlier box's weight.
 // Once that box is done, the same barcode scanned again is weighed.
 TEST_F(EstacaoSerialTest, CodigoLidoComOutraCaixaNaBalancaNaoEPesado) {
-  executa(QStringLiteral("update tovra_pcp.linha_producao set timeout_pesagem = 2000"));
-  parametriza(QStringLiteral("S"), balanca.caminho());
-  inicia();
   BalancaSerial indicador(balanca);
-  indicador.envia("\x02" "E012345\x03");
-  ASSERT_TRUE(leitor.escrever(codigo("1000000001").toLatin1() + "\r"));
-  ASSERT_TRUE(esperar([&] { return linhasDoLog(QStringLiteral("Peso lido: ")) >= 1; }));
+  pesandoAPrimeiraCaixa(2000, indicador);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(leitor.escrever(codigo("1000000002").toLatin1() + "\r"));
   ASSERT_TRUE(esperar([&] { return registros().size() == 2; }));
   caixas = 2;
@@ -319,13 +326,9 @@ TEST_F(EstacaoSerialTest, LeitorDesligadoTerminaComMensagemEParadaNaoTrava) {
 // A stop in the middle of a weighing ends the run at once, and the weight seen so far is not the
 // box's: it gets its row without weight.
 TEST_F(EstacaoSerialTest, ParadaDuranteAPesagemTerminaNaHoraSemPeso) {
-  executa(QStringLiteral("update tovra_pcp.linha_producao set timeout_pesagem = 60000"));
-  parametriza(QStringLiteral("S"), balanca.caminho());
-  inicia();
   BalancaSerial indicador(balanca);
-  indicador.envia("\x02" "E012345\x03");
-  ASSERT_TRUE(leitor.escrever(codigo("1000000001").toLatin1() + "\r"));
-  ASSERT_TRUE(esperar([&] { return linhasDoLog(QStringLiteral("Peso lido: ")) >= 1; }));
+  pesandoAPrimeiraCaixa(60000, indicador);
+  if (HasFatalFailure()) return;
   worker->DesconectarThread();
   worker->Terminate();
   EXPECT_TRUE(esperar([&] { return janela.fim.load(); }, 3000));
