@@ -192,7 +192,8 @@ TEST_F(HostTest, LinhaTorfresmaRespondeAoControladorEGravaUmaLinhaPorResultado) 
 
   // After the host's own line: the window's status line after "Parar", then the day's rows,
   // newest first.
-  const QStringList linhas = tela.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  QStringList linhas = tela.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  EXPECT_EQ(linhas.removeAll(QStringLiteral("RUNNING")), 1) << tela.toStdString();  // said once the line started
   ASSERT_EQ(linhas.size(), 5) << tela.toStdString();
   EXPECT_EQ(linhas[1].toStdString(), "Parado");
   EXPECT_TRUE(linhas[2].endsWith(QStringLiteral("ERROR_0005: Código com etiqueta de caixa gerada (Caixa já utilizada)")));
