@@ -61,9 +61,8 @@ void SerialPacketPort::reopen() {
     reopen_.start(reopenMs_);
     return;
   }
-  port_->clear(QSerialPort::AllDirections);
   // Whatever was pending when the device went away is no part of what it sends now.
-  framer_ = std::make_unique<Framer>(packetFrameEnd(start_, stop_, kMaxPacket), kMaxPacket);
+  clearBuffers();
   lostReported_ = false;
   if (restored_) restored_();
 }
@@ -103,6 +102,10 @@ void SerialPacketPort::clearBuffers() {
   if (!port_->isOpen()) return;
   port_->clear(QSerialPort::AllDirections);
   port_->readAll();
+  // The start of a packet already framed goes too: with the rest that follows it would be a packet
+  // sent partly before the clear.
+  framer_ = std::make_unique<Framer>(packetFrameEnd(start_, stop_, kMaxPacket), kMaxPacket);
+  quiet_.stop();
 }
 
 void SerialPacketPort::read() {

@@ -4,6 +4,7 @@
 #include "core/formato.h"
 #include "io/conveyor_link.h"
 #include "io/serial_link.h"
+#include "io/serial_packet_port.h"
 #include "peripherals/codepage.h"
 #include "peripherals/conveyor_messages.h"
 #include "peripherals/receive_slots.h"
@@ -105,14 +106,33 @@ QString TThreadLeitura::pesar() {
   const Slot slot = rede ? Slot::ClientBalanca : Slot::ComPortBalanca;
   janela_.canais().clear(slot);
   objBalanca.iniciarPesagem();
+  // A serial scale streams all the time: strings it sent before this weighing began may still wait
+  // in the port, unread. The port drops them first; until it has, nothing counts.
+  const quint64 pesagem = ++numeroPesagem_;
+  const bool esperaPortaLimpa = !rede && ComPortBalanca;
+  if (esperaPortaLimpa) {
+    QPointer<io::SerialPacketPort> porta = ComPortBalanca;
+    QMetaObject::invokeMethod(
+        porta.data(),
+        [this, porta, pesagem] {
+          if (porta) porta->clearBuffers();
+          janela_.canais().clear(Slot::ComPortBalanca);
+          pesagemLimpa_ = pesagem;
+        },
+        Qt::QueuedConnection);
+  }
 
   QString ultimoPeso;  // this weighing's last accepted weight
   const auto fim = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max<qint64>(vLimite, 0));
   auto parar = [this] { return Terminated() || !pesagemAtiva; };
   while (pesagemAtiva) {
     QString recebido;
-    const bool veio = janela_.canais().waitForUntil(slot, fim, parar, [&recebido](QString& texto) {
+    const bool veio = janela_.canais().waitForUntil(slot, fim, parar, [&](QString& texto) {
       if (texto.isEmpty()) return false;
+      if (esperaPortaLimpa && pesagemLimpa_.load() != pesagem) {
+        texto.clear();
+        return false;
+      }
       recebido = std::exchange(texto, QString());
       return true;
     });

@@ -10,7 +10,9 @@
 #include "pty.h"
 #include "test_database.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QThread>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTcpSocket>
@@ -279,6 +281,26 @@ TEST_F(EstacaoSerialTest, CodigoLidoComOutraCaixaNaBalancaNaoEPesado) {
   EXPECT_EQ(l[1].stringPlc, codigo("1000000002"));
   EXPECT_EQ(l[2].stringPlc, codigo("1000000002") + QStringLiteral("12345g"));
   EXPECT_EQ(linhasDoLog(QStringLiteral("Código lido com outra caixa na balança")), 1);
+}
+
+// A string the scale sent before the weighing began, still unread in the port when it begins, is
+// not the box's weight (it shows what was on the scale before).
+TEST_F(EstacaoSerialTest, StringEnviadaAntesDaPesagemNaoEOPeso) {
+  parametriza(QStringLiteral("S"), balanca.caminho());
+  inicia();
+  ASSERT_TRUE(esperar([&] { return vezesGetValue() >= 1; }));
+  ASSERT_TRUE(leitor.escrever(codigo("1000000001").toLatin1() + "\r"));
+  ASSERT_TRUE(esperar([&] { return janela.log().contains(QStringLiteral("Código lido: ") + codigo("1000000001")); }));
+  // Nothing is read from the ports (this thread runs them) until the weighing has begun.
+  ASSERT_TRUE(balanca.escrever("\x02" "E099999\x03"));
+  QDeadlineTimer prazo(10000);
+  while (!janela.status().contains(QStringLiteral("Lendo Peso...")) && !prazo.hasExpired()) QThread::msleep(1);
+  ASSERT_TRUE(janela.status().contains(QStringLiteral("Lendo Peso...")));
+  ASSERT_TRUE(esperar([&] { return vezesGetValue() > 1; }));
+  const QList<Registro> l = registros();
+  ASSERT_EQ(l.size(), 1);
+  EXPECT_EQ(l[0].mensagem, erros::ERROR_0002);
+  EXPECT_EQ(l[0].stringPlc, codigo("1000000001"));
 }
 
 TEST_F(EstacaoSerialTest, BalancaDeRedeCalaEOPesoAntigoNaoVolta) {
