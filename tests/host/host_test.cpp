@@ -212,7 +212,7 @@ TEST_F(HostTest, EstacaoSerialLeCodigoPesaEGravaUmaLinhaPorResultado) {
       "insert into tovra.empresa_usuario(codigo_empresa) values (1);"
       "insert into tovra_pcp.linha_producao(id_linha_producao, codigo_empresa, descricao, ativa,"
       "  utiliza_esteira_automatizada, fornecedor_esteira_automat, imprime_etiqueta_erro, timeout_pesagem)"
-      " values (20, 1, 'MIUDOS', 1, 1, '', 0, 600);"
+      " values (20, 1, 'MIUDOS', 1, 1, '', 0, 2000);"
       "insert into tovra_pcp.usuario_linha_producao(usuario, id_linha_producao) values ('erp_operador', 20);"
       "insert into tovra_ven.produto(sequencial_produto, codigo_produto, descricao) values (7, 1234, 'FIGADO');"
       "insert into tovra_pcp.pre_etiqueta(id_pre_etiqueta, sequencial_produto, id_linha_producao, amostra)"

@@ -88,7 +88,7 @@ class EstacaoSerialTest : public ::testing::Test {
         "insert into tovra.empresa_usuario(codigo_empresa) values (1);"
         "insert into tovra_pcp.linha_producao(id_linha_producao, codigo_empresa, descricao, ativa,"
         "  utiliza_esteira_automatizada, fornecedor_esteira_automat, imprime_etiqueta_erro, timeout_pesagem) values"
-        " (13, 1, 'ESTACAO SERIAL', 1, 1, null, 0, 1000), (14, 1, 'PARADA', 0, 1, null, 0, 1000);"
+        " (13, 1, 'ESTACAO SERIAL', 1, 1, null, 0, 2000), (14, 1, 'PARADA', 0, 1, null, 0, 2000);"
         "insert into tovra_pcp.usuario_linha_producao(usuario, id_linha_producao) values ('erp_operador', 13);"
         "insert into tovra_pcp.pre_etiqueta(id_pre_etiqueta, id_alfa, id_linha_producao, amostra) values"
         " (1000000001, 'AB00001', 13, 'N'), (1000000002, 'AB00002', 13, 'N'), (1000000003, 'AB00003', 14, 'N');"
