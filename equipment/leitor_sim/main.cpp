@@ -1,5 +1,5 @@
 // Stands in for a station's barcode reader on a pseudo-terminal: sends one pre-label barcode per
-// interval, each followed by the reader's stop text.
+// interval, or per line read on standard input, each followed by the reader's stop text.
 
 #include "common/console.h"
 #include "common/pty_device.h"
@@ -8,7 +8,9 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <unistd.h>
 
 using namespace pa::equipment;
 
@@ -32,6 +34,8 @@ int main(int argc, char** argv) {
       {QStringLiteral("linger"), QStringLiteral("Milliseconds the device stays after the last barcode."), QStringLiteral("MS"), QStringLiteral("1000")},
       {QStringLiteral("repeat"), QStringLiteral("Send the whole list a second time.")},
       {QStringLiteral("passes"), QStringLiteral("Send the whole list N times (0: until interrupted)."), QStringLiteral("N")},
+      {QStringLiteral("on-input"), QStringLiteral("Send the next barcode for each line read on standard input "
+                                                  "(as an operator scans), instead of the delay and the interval.")},
   });
   p.process(app);
 
@@ -98,6 +102,21 @@ int main(int argc, char** argv) {
     pty.write(c.toLatin1() + fim);
     printLine(QStringLiteral("SENT ") + c);
   };
+  if (p.isSet(QStringLiteral("on-input"))) {
+    // One barcode per line; the end of the input changes nothing (the device stays plugged in).
+    QSocketNotifier entrada(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&entrada, &QSocketNotifier::activated, [&] {
+      char buf[256];
+      const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+      if (n <= 0) {
+        entrada.setEnabled(false);
+        return;
+      }
+      for (ssize_t k = 0; k < n; ++k)
+        if (buf[k] == '\n') enviar();
+    });
+    return app.exec();
+  }
   QObject::connect(&tique, &QTimer::timeout, enviar);
   QTimer::singleShot(atraso, [&] {
     enviar();

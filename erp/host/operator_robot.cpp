@@ -10,13 +10,17 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <QTableView>
 #include <QTimer>
 #include <QLabel>
 #include <QToolButton>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <utility>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace erp::host {
 namespace {
@@ -118,7 +122,7 @@ QList<QCommandLineOption> robotOptionsHelp() {
       QCommandLineOption(QStringLiteral("line"), QStringLiteral("Pick this production line in the window's list."), QStringLiteral("ID")),
       QCommandLineOption(QStringLiteral("date"), QStringLiteral("Set the production date."), QStringLiteral("YYYY-MM-DD")),
       QCommandLineOption(QStringLiteral("start"), QStringLiteral("Press \"Iniciar\" once the window is up.")),
-      QCommandLineOption(QStringLiteral("run-for"), QStringLiteral("Stop the line after this long, then close the window."), QStringLiteral("SECONDS")),
+      QCommandLineOption(QStringLiteral("run-for"), QStringLiteral("Stop the line after this long, or when a line \"stop\" comes on standard input, then close the window."), QStringLiteral("SECONDS")),
       QCommandLineOption(QStringLiteral("screenshot"), QStringLiteral("Save the window as a PNG before it closes (with --run-for)."), QStringLiteral("FILE")),
       QCommandLineOption(QStringLiteral("print-grid"), QStringLiteral("Print the status line and the grid before the window closes (with --run-for).")),
       QCommandLineOption(QStringLiteral("error-table-pdf"), QStringLiteral("Open the error-code table and save its pages as PDF."), QStringLiteral("FILE")),
@@ -197,8 +201,16 @@ void runRobot(QLibrary& module, const RobotOptions& options) {
   if (options.line) escolherLinha(janela, *options.line);
   if (options.date) componente<QDateEdit>(janela, "cxDateEdit1")->setDate(*options.date);
   auto* botao = componente<QPushButton>(janela, "btnInicio");
-  // Pressed once the window is up, as an operator would; a disabled button stays unpressed.
-  if (options.start) QTimer::singleShot(0, botao, [botao] { botao->click(); });
+  // Pressed once the window is up, as an operator would; a disabled button stays unpressed. The
+  // line's equipment is set up inside the click: once it says RUNNING, its ports are open.
+  if (options.start)
+    QTimer::singleShot(0, botao, [botao] {
+      botao->click();
+      if (botao->text() == QLatin1String("Parar")) {
+        std::printf("RUNNING\n");
+        std::fflush(stdout);
+      }
+    });
 
   if (!options.errorTablePdf.isEmpty()) {
     QTimer::singleShot(0, janela.data(), [janela, options] {
@@ -236,7 +248,8 @@ void runRobot(QLibrary& module, const RobotOptions& options) {
     });
     leitorMensagens->start(500);
     const int ms = static_cast<int>(*options.runForSeconds * 1000.0);
-    QTimer::singleShot(ms, janela.data(), [janela, botao, options] {
+    auto parar = [janela, botao, options, parado = std::make_shared<bool>(false)] {
+      if (std::exchange(*parado, true) || !janela) return;
       if (botao->text() == QLatin1String("Parar")) botao->click();
       new QuandoSemWorker(janela, [janela, options] {
         if (!janela) return;
@@ -250,6 +263,25 @@ void runRobot(QLibrary& module, const RobotOptions& options) {
         }
         janela->close();
       });
+    };
+    QTimer::singleShot(ms, janela.data(), parar);
+    // A driver that knows when the line has done its work says "stop" on standard input; the time
+    // above is then only a bound. The end of the input changes nothing.
+    auto* entrada = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, janela.data());
+    auto linha = std::make_shared<QByteArray>();
+    QObject::connect(entrada, &QSocketNotifier::activated, janela.data(), [entrada, linha, parar] {
+      char buf[256];
+      const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+      if (n <= 0) {
+        entrada->setEnabled(false);
+        return;
+      }
+      linha->append(buf, n);
+      for (qsizetype fim = linha->indexOf('\n'); fim >= 0; fim = linha->indexOf('\n')) {
+        const QByteArray comando = linha->left(fim).trimmed();
+        linha->remove(0, fim + 1);
+        if (comando == "stop") parar();
+      }
     });
   }
   if (janela) ate.exec();

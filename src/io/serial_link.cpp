@@ -43,6 +43,7 @@ void SerialLink::clearBuffers() {
 }
 
 void SerialLink::hand(Received r) {
+  ++arrived_;
   held_.push_back(std::move(r));
   resume();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <deque>
 
 #include "io/conveyor_link.h"
@@ -28,6 +29,9 @@ class SerialLink : public ConveyorLink {
   void clearBuffers();
 
   bool isOpen() const { return port_->isOpen(); }  // own thread
+  // Any thread: how many packets have come in so far. The n-th message next() hands over is the
+  // n-th packet, so a reader can tell which messages arrived between two of its own moments.
+  quint64 arrived() const { return arrived_.load(); }
 
  private:
   void resume() override;
@@ -36,6 +40,7 @@ class SerialLink : public ConveyorLink {
   SerialPacketPort* port_;
   QString settingsFile_;
   std::deque<Received> held_;  // refused by a full queue, offered again when it has room
+  std::atomic<quint64> arrived_{0};
 };
 
 }  // namespace pa::io

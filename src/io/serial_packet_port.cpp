@@ -14,11 +14,15 @@ QByteArray packetBetween(QByteArrayView frame, QByteArrayView start, QByteArrayV
   return v.toByteArray();
 }
 
-FrameEnd stopTextFrameEnd(QByteArray stop) {
-  return [stop = std::move(stop)](QByteArrayView pending) -> qsizetype {
-    if (stop.isEmpty()) return 0;
-    const qsizetype at = pending.indexOf(stop);
-    return at < 0 ? 0 : at + stop.size();
+FrameEnd packetFrameEnd(QByteArray start, QByteArray stop, qsizetype cap) {
+  return [start = std::move(start), stop = std::move(stop), cap](QByteArrayView pending) -> qsizetype {
+    const qsizetype atStop = stop.isEmpty() ? -1 : pending.indexOf(stop);
+    const qsizetype end = atStop < 0 ? 0 : atStop + stop.size();
+    if (start.isEmpty()) return end;
+    const qsizetype nextStart = pending.indexOf(start, 1);
+    if (nextStart > 0 && (end == 0 || nextStart < end)) return nextStart;
+    if (end == 0 && pending.size() >= cap) return cap;
+    return end;
   };
 }
 
@@ -45,7 +49,22 @@ SerialPacketPort::SerialPacketPort(Events events, QObject* parent)
       lostReported_ = true;
       if (events_.lost) events_.lost(motivo);
     }
+    if (reopenMs_ > 0) reopen_.start(reopenMs_);
   });
+  reopen_.setSingleShot(true);
+  connect(&reopen_, &QTimer::timeout, this, &SerialPacketPort::reopen);
+}
+
+void SerialPacketPort::reopen() {
+  if (port_->isOpen()) return;
+  if (!port_->open(QIODevice::ReadWrite)) {
+    reopen_.start(reopenMs_);
+    return;
+  }
+  // Whatever was pending when the device went away is no part of what it sends now.
+  clearBuffers();
+  lostReported_ = false;
+  if (restored_) restored_();
 }
 
 SerialPacketPort::~SerialPacketPort() = default;
@@ -53,10 +72,11 @@ SerialPacketPort::~SerialPacketPort() = default;
 bool SerialPacketPort::open(const SerialSettings& s, QByteArray start, QByteArray stop, QString* error) {
   if (port_->isOpen()) port_->close();
   quiet_.stop();
+  reopen_.stop();
   applySerialSettings(*port_, s);
   start_ = std::move(start);
   stop_ = std::move(stop);
-  framer_ = std::make_unique<Framer>(stopTextFrameEnd(stop_), kMaxPacket);
+  framer_ = std::make_unique<Framer>(packetFrameEnd(start_, stop_, kMaxPacket), kMaxPacket);
   lostReported_ = false;
   if (!port_->open(QIODevice::ReadWrite)) {
     if (error) *error = port_->errorString();
@@ -67,6 +87,7 @@ bool SerialPacketPort::open(const SerialSettings& s, QByteArray start, QByteArra
 }
 
 void SerialPacketPort::close(const QString& settingsFile) {
+  reopen_.stop();
   if (!port_->isOpen()) return;
   if (!settingsFile.isEmpty() && !saveSerialSettings(*port_, settingsFile) && events_.log)
     events_.log(QStringLiteral("Não foi possível gravar as configurações da porta em ") + settingsFile);
@@ -81,6 +102,10 @@ void SerialPacketPort::clearBuffers() {
   if (!port_->isOpen()) return;
   port_->clear(QSerialPort::AllDirections);
   port_->readAll();
+  // The start of a packet already framed goes too: with the rest that follows it would be a packet
+  // sent partly before the clear.
+  framer_ = std::make_unique<Framer>(packetFrameEnd(start_, stop_, kMaxPacket), kMaxPacket);
+  quiet_.stop();
 }
 
 void SerialPacketPort::read() {
@@ -91,6 +116,11 @@ void SerialPacketPort::read() {
   for (Frame& f : framer_->feed(port_->readAll())) {
     if (f.truncated && events_.log)
       events_.log(QStringLiteral("Pacote serial acima de %1 bytes cortado").arg(kMaxPacket));
+    if (!start_.isEmpty() && !stop_.isEmpty() && !f.bytes.endsWith(stop_)) {
+      if (events_.log)
+        events_.log(QStringLiteral("%1 bytes sem fim de pacote descartados até o próximo início").arg(f.bytes.size()));
+      continue;
+    }
     deliver(f.bytes);
   }
   if (framer_->pending())

@@ -19,12 +19,17 @@ namespace pa::io {
 QByteArray packetBetween(QByteArrayView frame, QByteArrayView start, QByteArrayView stop);
 
 // Where a packet ends for the framer: just after the stop text; with no stop text a packet is
-// whatever arrived before the line went quiet.
-FrameEnd stopTextFrameEnd(QByteArray stop);
+// whatever arrived before the line went quiet. With a start text, a packet also ends where the
+// next start text begins, and bytes that reach `cap` without either end are cut there: a device
+// that streams without pause never gives the quiet an unterminated packet would wait for, so the
+// port finds its step again at the next start text instead of going deaf.
+FrameEnd packetFrameEnd(QByteArray start, QByteArray stop, qsizetype cap);
 
-// A serial port cut into packets by a start and a stop text. Lives on the user-interface thread;
-// every member runs there. A device that goes away (an unplugged adapter, a closed
-// pseudo-terminal) is reported once through `lost`; the port is then closed.
+// A serial port cut into packets by a start and a stop text. With both texts, what is cut off
+// without its stop text (an unterminated burst before the next start) is not a packet: it is
+// dropped and logged. Lives on the user-interface thread; every member runs there. A device that
+// goes away (an unplugged adapter, a closed pseudo-terminal) is reported once through `lost`; the
+// port is then closed.
 class SerialPacketPort : public QObject {
   Q_OBJECT
  public:
@@ -47,17 +52,28 @@ class SerialPacketPort : public QObject {
 
   // Tunables; the defaults suit barcodes and scale strings (tens of bytes).
   void setQuietMs(int ms) { quiet_.setInterval(ms); }
+  // After the device went away, try to open it again this often with the same settings until it
+  // is back (0, the default: never). An unplugged adapter comes back under its own name.
+  // `restored` is told each time the device is back and the port open again.
+  void setReopenMs(int ms, std::function<void()> restored) {
+    reopenMs_ = ms;
+    restored_ = std::move(restored);
+  }
   static constexpr qsizetype kMaxPacket = 256;
 
  private:
   void read();
   void deliver(const QByteArray& frame);
+  void reopen();
 
   Events events_;
   QSerialPort* port_;
   QByteArray start_, stop_;
   std::unique_ptr<Framer> framer_;
   QTimer quiet_;
+  QTimer reopen_;
+  int reopenMs_ = 0;
+  std::function<void()> restored_;
   bool lostReported_ = false;
 };
 

@@ -70,18 +70,34 @@ void TBalanca::processarString(const QString& stringBalanca) {
   else QuantidadeVezesPesoVerificado = 0;
 
   bool estavel = false;
+  const QString marcador = LerCaracterEstabilizacao(s);
   if (UtilizaEstabilizacaoBalanca == 1)
-    estavel = !CaracterPesoEstavel.isEmpty() && LerCaracterEstabilizacao(s) == CaracterPesoEstavel;
+    estavel = !CaracterPesoEstavel.isEmpty() && marcador == CaracterPesoEstavel;
   else if (UtilizaEstabilizacaoBalanca == 0)
     estavel = QuantidadeVezesPesoVerificado >= QuantidadeVerificacoesPeso;
   if (QuantidadeVerificacoesPeso == 0 && UtilizaEstabilizacaoBalanca == 0) estavel = false;
   if (UtilizaProtocoloPrt1) estavel = true;
   FPesoEstavel = estavel;
+  FExigeEstabilidade = UtilizaEstabilizacaoBalanca == 1 ? !CaracterPesoEstavel.isEmpty() && !marcador.isEmpty()
+                                                        : UtilizaEstabilizacaoBalanca == 0 && QuantidadeVerificacoesPeso > 0;
 
   FPesoAnterior = FPeso;
   FTemPesoAnterior = true;
   FPesoEstavelAnterior = FPesoEstavel;
   FStringProcessada = true;
+}
+
+QString TBalanca::regraEstabilidadeImpossivel() const {
+  if (UtilizaProtocoloPrt1) return {};
+  if (UtilizaEstabilizacaoBalanca == 1) {
+    if (CaracterPesoEstavel.isEmpty()) return QStringLiteral("sem caractere de peso estável");
+    if (PosicaoCaracterEstabilizacao < 1 || (TamanhoBuffer > 0 && PosicaoCaracterEstabilizacao > TamanhoBuffer))
+      return QStringLiteral("posição %1 do caractere de peso estável fora da string").arg(PosicaoCaracterEstabilizacao);
+    return {};
+  }
+  if (UtilizaEstabilizacaoBalanca != 0 && QuantidadeVerificacoesPeso > 0)
+    return QStringLiteral("modo de estabilização %1 desconhecido").arg(UtilizaEstabilizacaoBalanca);
+  return {};
 }
 
 void TBalanca::iniciarPesagem() {
@@ -91,6 +107,7 @@ void TBalanca::iniciarPesagem() {
   FPesoEstavel = false;
   FPesoEstavelAnterior = false;
   FStringProcessada = false;
+  FExigeEstabilidade = false;
   QuantidadeVezesPesoVerificado = 0;
   FStringSerial.clear();
 }

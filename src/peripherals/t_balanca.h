@@ -49,8 +49,14 @@ class TBalanca {
   QString LerCaracterEstabilizacao(const QString& s) const;
   double FatorDecimais() const;
 
-  // True when the station sets a stability rule (a marker, or a count of equal readings).
-  bool exigeEstabilidade() const { return UtilizaEstabilizacaoBalanca == 1 || QuantidadeVerificacoesPeso > 0; }
+  // True when the last string was held to a stability rule that it can meet: a marker at a
+  // position inside that string, or a count of equal readings. A rule no string can ever meet (no
+  // marker, its position 0 or past the string, an unknown mode) is no rule: otherwise it would
+  // refuse every weight.
+  bool exigeEstabilidade() const { return FExigeEstabilidade; }
+  // Why the station's stability settings can never be met, as far as they tell without a string;
+  // empty when they can.
+  QString regraEstabilidadeImpossivel() const;
 
   double Peso() const { return FPeso; }
   bool PesoEstavel() const { return FPesoEstavel; }
@@ -64,6 +70,7 @@ class TBalanca {
   bool FPesoEstavel = false;
   bool FPesoEstavelAnterior = false;
   bool FStringProcessada = false;
+  bool FExigeEstabilidade = false;
   int QuantidadeVezesPesoVerificado = 0;
   QString FStringSerial;
 };

@@ -35,21 +35,19 @@ const QString& sqlBalancaPadrao() {
   return sql;
 }
 
-// The station's distinct scale ports, each with the smallest item id on it (null ports last).
+// The station's scale items, each on its own: items that share a port, or that have none (network
+// scales), still get a component of their own, so whichever item is the default has its link.
 const QString& sqlListaBalanca() {
   static const QString sql = QStringLiteral(
-      "SELECT ROW_NUMBER() OVER (ORDER BY TMP.PORTA NULLS LAST) - 1 INDICE,\n"
-      "       TMP.PORTA,\n"
-      "       TMP.ID_PARAMETRO_BALANCA_ITEM\n"
-      "  FROM (SELECT PBI.PORTA,\n"
-      "               MIN(PBI.ID_PARAMETRO_BALANCA_ITEM) ID_PARAMETRO_BALANCA_ITEM\n"
-      "          FROM TOVRA_PCP.PARAMETRO_BALANCA_ITEM PBI,\n"
-      "               TOVRA_PCP.PARAMETRO_BALANCA PB\n"
-      "         WHERE PBI.ID_PARAMETRO_BALANCA = PB.ID_PARAMETRO_BALANCA\n"
-      "           AND PB.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-      "           AND PB.ESTACAO = :NOME_ESTACAO\n"
-      "         GROUP BY PBI.PORTA) TMP\n"
-      " ORDER BY 1");
+      "SELECT ROW_NUMBER() OVER (ORDER BY PBI.ID_PARAMETRO_BALANCA_ITEM) - 1 INDICE,\n"
+      "       PBI.PORTA,\n"
+      "       PBI.ID_PARAMETRO_BALANCA_ITEM\n"
+      "  FROM TOVRA_PCP.PARAMETRO_BALANCA_ITEM PBI,\n"
+      "       TOVRA_PCP.PARAMETRO_BALANCA PB\n"
+      " WHERE PBI.ID_PARAMETRO_BALANCA = PB.ID_PARAMETRO_BALANCA\n"
+      "   AND PB.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+      "   AND PB.ESTACAO = :NOME_ESTACAO\n"
+      " ORDER BY PBI.ID_PARAMETRO_BALANCA_ITEM");
   return sql;
 }
 
@@ -58,6 +56,14 @@ const QString kSemPortaSerial =
     QStringLiteral("ATENÇÃO! Terminal sem porta serial configurada. Por favor verifique.");
 const QString kBalancaNaoLocalizada = QStringLiteral(
     "Atenção! Balança não localizada! Verifique se a Balança está ligada e conectada na Estação de Trabalho!!");
+
+const QString kRegraEstabilidadeImpossivel = QStringLiteral(
+    "A regra de estabilidade da balança nunca pode ser atendida (%1): os pesos serão aceitos sem verificar a "
+    "estabilidade. Corrija a parametrização da balança.");
+
+const QString kBalancaDesconectada = QStringLiteral("Balança desconectada: ");
+const QString kBalancaReconectada = QStringLiteral("Balança reconectada");
+constexpr int kReaberturaBalancaMs = 1000;  // how often an unplugged scale's port is tried again
 
 // Texts kept in the network scale's slot until the worker takes them.
 constexpr qsizetype kMaxTextoRedePendente = 4096;
@@ -84,7 +90,16 @@ bool TThreadLeitura::VerificarPerifericosSerial(qint64 empresa) {
   }
   CriaListaBalanca(empresa);
   SetarConfiguracaoLeitor();
-  if (parametroPeriferico.TipoRotinaBalanca == QLatin1String("G")) SetarConfiguracaoBalancaGenerica();
+  if (parametroPeriferico.TipoRotinaBalanca == QLatin1String("G")) {
+    SetarConfiguracaoBalancaGenerica();
+    // A rule no string can meet would refuse every box's weight: it is dropped, and said so.
+    const QString impossivel = objBalanca.regraEstabilidadeImpossivel();
+    if (!impossivel.isEmpty()) {
+      const QString aviso = kRegraEstabilidadeImpossivel.arg(impossivel);
+      Monitoragem(aviso);
+      janela_.avisar(peripherals::kTituloAdvertencia, aviso);
+    }
+  }
   pesagemAtiva = false;
   SetarConfiguracaoBalanca();
   return true;
@@ -126,17 +141,25 @@ void TThreadLeitura::CriaListaBalanca(qint64 empresa) {
     const peripherals::TParametrizacaoPeriferico p =
         peripherals::CarregarParametrizacaoPeriferico(conexao_, empresa, contexto_.nomeEstacao, b.idItem);
     if (p.balancaComunicacao == QLatin1String("S")) {
-      b.componente = new io::SerialPacketPort(
+      // The worker deletes its components on this thread, so the events may reach it.
+      auto* porta = new io::SerialPacketPort(
           {[&janela](const QByteArray& pacote) {
              janela.canais().store(Slot::ComPortBalanca,
                                    peripherals::trimBlanksAndControls(peripherals::deCodigoSistema(pacote)));
            },
-           [&janela](const QString& motivo) {
-             janela.postarStatus(QStringLiteral("Balança desconectada: ") + motivo);
-             janela.postarMonitoragem(QStringLiteral("Balança desconectada: ") + motivo);
+           [this, &janela](const QString& motivo) {
+             balancaPerdida_ = true;
+             janela.postarStatus(kBalancaDesconectada + motivo);
+             Monitoragem(kBalancaDesconectada + motivo);
            },
            [&janela](const QString& texto) { janela.postarMonitoragem(texto); }},
           janela_.donoComponentes());
+      porta->setReopenMs(kReaberturaBalancaMs, [this, &janela] {
+        balancaPerdida_ = false;
+        janela.postarStatus(kBalancaReconectada);
+        Monitoragem(kBalancaReconectada);
+      });
+      b.componente = porta;
     } else if (p.balancaComunicacao == QLatin1String("I")) {
       b.componente = new io::TcpChunkClient(
           {[&janela](const QByteArray& pedaco) {
@@ -163,14 +186,11 @@ QObject* TThreadLeitura::BalancaDaLista(int Index) const {
 void TThreadLeitura::SetarConfiguracaoBalancaGenerica() { peripherals::configurarBalanca(objBalanca, parametroPeriferico); }
 
 void TThreadLeitura::SetarConfiguracaoBalanca() {
-  // The default item's own component: by its id, else by its port when it shares one.
+  // The default item's own component.
   int indice = -1;
-  if (FListaDeBalanca) {
+  if (FListaDeBalanca)
     for (std::size_t i = 0; i < FListaDeBalanca->size() && indice < 0; ++i)
       if ((*FListaDeBalanca)[i].idItem == idItemBalancaPadrao_) indice = static_cast<int>(i);
-    for (std::size_t i = 0; i < FListaDeBalanca->size() && indice < 0; ++i)
-      if ((*FListaDeBalanca)[i].porta == parametroPeriferico.PortaComunicacao) indice = static_cast<int>(i);
-  }
   const QString& tipo = parametroPeriferico.balancaComunicacao;
   if (tipo == QLatin1String("S")) {
     if (ssClientBalanca) ssClientBalanca->close();

@@ -263,6 +263,18 @@ private:
   QPointer<io::SerialPacketPort> ComPortBalanca;
   QPointer<io::TcpChunkClient> ssClientBalanca;
   qint64 vLimite = 0;
+  std::atomic<bool> balancaPerdida_{false};  // the serial scale's device is gone (set on the user-interface thread)
+  // Weighings started, and the last one whose serial port has dropped what it held from before it
+  // began (set on the user-interface thread): only strings after that are the box's.
+  quint64 numeroPesagem_ = 0;
+  std::atomic<quint64> pesagemLimpa_{0};
+  // Barcodes scanned while a box was on the scale: by arrival number, the reader's packets that came
+  // in from one box's weighing until the next box began. They are not weighed (the scale still
+  // held the earlier box).
+  quint64 codigosTomados_ = 0;
+  std::optional<quint64> pesagemDesde_;
+  std::deque<std::pair<quint64, quint64>> lidosComCaixaNaBalanca_;
+  bool lidoComCaixaNaBalanca(quint64 numero);
 
   // queries (CriaQuerys)
   std::unique_ptr<db::Query> Q_Aux;

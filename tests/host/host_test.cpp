@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -13,6 +15,7 @@
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -189,7 +192,8 @@ TEST_F(HostTest, LinhaTorfresmaRespondeAoControladorEGravaUmaLinhaPorResultado) 
 
   // After the host's own line: the window's status line after "Parar", then the day's rows,
   // newest first.
-  const QStringList linhas = tela.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  QStringList linhas = tela.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  EXPECT_EQ(linhas.removeAll(QStringLiteral("RUNNING")), 1) << tela.toStdString();  // said once the line started
   ASSERT_EQ(linhas.size(), 5) << tela.toStdString();
   EXPECT_EQ(linhas[1].toStdString(), "Parado");
   EXPECT_TRUE(linhas[2].endsWith(QStringLiteral("ERROR_0005: Código com etiqueta de caixa gerada (Caixa já utilizada)")));
@@ -208,7 +212,7 @@ TEST_F(HostTest, EstacaoSerialLeCodigoPesaEGravaUmaLinhaPorResultado) {
       "insert into tovra.empresa_usuario(codigo_empresa) values (1);"
       "insert into tovra_pcp.linha_producao(id_linha_producao, codigo_empresa, descricao, ativa,"
       "  utiliza_esteira_automatizada, fornecedor_esteira_automat, imprime_etiqueta_erro, timeout_pesagem)"
-      " values (20, 1, 'MIUDOS', 1, 1, '', 0, 600);"
+      " values (20, 1, 'MIUDOS', 1, 1, '', 0, 2000);"
       "insert into tovra_pcp.usuario_linha_producao(usuario, id_linha_producao) values ('erp_operador', 20);"
       "insert into tovra_ven.produto(sequencial_produto, codigo_produto, descricao) values (7, 1234, 'FIGADO');"
       "insert into tovra_pcp.pre_etiqueta(id_pre_etiqueta, sequencial_produto, id_linha_producao, amostra)"
@@ -236,11 +240,15 @@ TEST_F(HostTest, EstacaoSerialLeCodigoPesaEGravaUmaLinhaPorResultado) {
                                                  QStringLiteral("--settle"), QStringLiteral("0")});
   QProcess leitor;
   leitor.start(QStringLiteral(PA_LEITOR_SIM), {QStringLiteral("--pty-link"), leitorLink, QStringLiteral("--file"),
-                                               codigos.fileName(), QStringLiteral("--start-delay"), QStringLiteral("4000"),
-                                               QStringLiteral("--interval"), QStringLiteral("1500"),
+                                               codigos.fileName(), QStringLiteral("--on-input"),
                                                QStringLiteral("--linger"), QStringLiteral("60000")});
   ASSERT_TRUE(balanca.waitForReadyRead(10000));
   ASSERT_TRUE(leitor.waitForReadyRead(10000));
+  std::unique_ptr<PGconn, PgFinish> c(PQconnectdb(db_.adminConninfo().c_str()));
+  auto linhas = [&] {
+    std::unique_ptr<PGresult, PgClear> r(PQexec(c.get(), "select count(*) from tovra_pcp.producao_automatica"));
+    return PQresultStatus(r.get()) == PGRES_TUPLES_OK ? std::atoi(PQgetvalue(r.get(), 0, 0)) : -1;
+  };
 
   QProcess host;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -250,7 +258,20 @@ TEST_F(HostTest, EstacaoSerialLeCodigoPesaEGravaUmaLinhaPorResultado) {
   host.start(QStringLiteral(PA_ERP_HOST),
              {QStringLiteral("--conninfo"), QString::fromStdString(db_.conninfo()), QStringLiteral("--line"), QStringLiteral("20"),
               QStringLiteral("--date"), QDate::currentDate().toString(Qt::ISODate), QStringLiteral("--start"),
-              QStringLiteral("--run-for"), QStringLiteral("14"), QStringLiteral("--print-grid")});
+              QStringLiteral("--run-for"), QStringLiteral("120"), QStringLiteral("--print-grid")});
+  // The operator scans each box once the line runs and the previous box has its row.
+  QByteArray saida;
+  while (!saida.contains("RUNNING\n") && host.waitForReadyRead(30000)) saida += host.readAllStandardOutput();
+  ASSERT_TRUE(saida.contains("RUNNING\n")) << saida.toStdString() << host.readAllStandardError().toStdString();
+  for (int n = 1; n <= 4; ++n) {
+    leitor.write("\n");
+    ASSERT_TRUE(leitor.waitForBytesWritten(10000));
+    QDeadlineTimer prazo(30000);
+    while (linhas() < n && !prazo.hasExpired()) QThread::msleep(5);
+    ASSERT_EQ(linhas(), n);
+  }
+  host.write("stop\n");
+  ASSERT_TRUE(host.waitForBytesWritten(10000));
   const bool terminou = host.waitForFinished(60000);
   leitor.kill();
   balanca.kill();
@@ -259,7 +280,6 @@ TEST_F(HostTest, EstacaoSerialLeCodigoPesaEGravaUmaLinhaPorResultado) {
   ASSERT_TRUE(terminou);
   ASSERT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
 
-  std::unique_ptr<PGconn, PgFinish> c(PQconnectdb(db_.adminConninfo().c_str()));
   std::unique_ptr<PGresult, PgClear> r(PQexec(
       c.get(), "select substr(mensagem_erro, 1, 10), string_plc from tovra_pcp.producao_automatica"
                " where id_producao_automatica > 0 order by id_producao_automatica"));

@@ -70,19 +70,21 @@ TEST_F(SerialTest, PacketsAreTheSameWhateverTheChunks) {
   }
 }
 
-TEST_F(SerialTest, AGarbageFloodIsCutNotBufferedWithoutEnd) {
+// A device that streams without pause never goes quiet: after an unterminated burst, however long,
+// the port finds its step again at the next start text, and the burst itself is no packet.
+TEST_F(SerialTest, AnUnterminatedBurstIsDroppedUpToTheNextStart) {
   Pty pty;
   std::vector<QByteArray> pacotes;
-  SerialPacketPort porta({[&](const QByteArray& p) { pacotes.push_back(p); }, {}, {}});
-  porta.setQuietMs(100);
+  QStringList log;
+  SerialPacketPort porta({[&](const QByteArray& p) { pacotes.push_back(p); }, {}, [&](const QString& t) { log << t; }});
+  porta.setQuietMs(60000);  // never: nothing here may depend on the line going quiet
   ASSERT_TRUE(porta.open(em(pty), "\x02", "\x03"));
-  ASSERT_TRUE(pty.escrever(QByteArray(5000, 'x')));
-  ASSERT_TRUE(girar([&] { return !pacotes.empty(); }));
-  // The rest of the flood is thrown away until the line goes quiet; then framing starts afresh.
-  girar([] { return false; }, 300);
-  ASSERT_TRUE(pty.escrever("\x02" "E012500\x03"));
-  ASSERT_TRUE(girar([&] { return pacotes.size() >= 2 && pacotes.back() == "E012500"; }));
-  EXPECT_LE(pacotes.front().size(), SerialPacketPort::kMaxPacket);
+  const QByteArray fluxo = "\x02" + QByteArray(5000, 'x') + "\x02" "E012500\x03" "\x02" "E01" "\x02" "E012600\x03" +
+                           QByteArray(300, 'y') + "\x02" "E012700\x03";
+  ASSERT_TRUE(pty.escrever(fluxo));
+  ASSERT_TRUE(girar([&] { return pacotes.size() >= 3; }));
+  EXPECT_EQ(pacotes, (std::vector<QByteArray>{"E012500", "E012600", "E012700"}));
+  EXPECT_FALSE(log.isEmpty());
 }
 
 TEST_F(SerialTest, ReaderLinkQueuesBarcodesAndReportsADeviceThatGoesAway) {
@@ -145,13 +147,8 @@ TEST_F(SerialTest, AvailabilitySettingsFileAndProbe) {
 
   // The probe returns the first data the device sends, or nothing.
   EXPECT_TRUE(TestarPortaSerial(pty.caminho(), em(pty)).isEmpty());
-  std::thread escritor([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    pty.escrever("\x02" "E012500\x03");
-  });
-  const QByteArray dados = TestarPortaSerial(pty.caminho(), em(pty));
-  escritor.join();
-  EXPECT_TRUE(dados.startsWith("\x02"));
+  ASSERT_TRUE(pty.escrever("\x02" "E012500\x03"));  // waits in the device until the probe reads it
+  EXPECT_TRUE(TestarPortaSerial(pty.caminho(), em(pty)).startsWith("\x02"));
 }
 
 }  // namespace

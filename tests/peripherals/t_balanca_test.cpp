@@ -107,6 +107,45 @@ TEST(TBalanca, StabilityByMarkerByProtocolAndNone) {
   EXPECT_TRUE(semRegra.PesoEstavel());
 }
 
+// A rule that no string can meet would refuse every weight: it counts as no rule. The settings
+// tell it at set-up, except a marker position past strings whose length is not configured.
+TEST(TBalanca, AStabilityRuleThatCanNeverBeMetIsNoRule) {
+  const struct {
+    int modo;
+    const char* marcador;
+    int posicao, verificacoes, tamanhoBuffer;
+    bool vistaNaConfiguracao;
+  } casos[] = {
+      {1, "", 1, 0, 0, true},   // no marker character
+      {1, "E", 0, 0, 0, true},  // position 0
+      {1, "E", 9, 0, 8, true},  // past the configured string length
+      {1, "E", 9, 0, 0, false},  // past this string
+      {2, "", 0, 3, 0, true},   // an unknown mode with a count of readings
+  };
+  for (const auto& c : casos) {
+    TBalanca b = campo(2, 6, 3);
+    b.UtilizaEstabilizacaoBalanca = c.modo;
+    b.CaracterPesoEstavel = QString::fromLatin1(c.marcador);
+    b.PosicaoCaracterEstabilizacao = c.posicao;
+    b.QuantidadeVerificacoesPeso = c.verificacoes;
+    b.TamanhoBuffer = c.tamanhoBuffer;
+    EXPECT_EQ(!b.regraEstabilidadeImpossivel().isEmpty(), c.vistaNaConfiguracao) << c.marcador << c.posicao;
+    b.processarString(QStringLiteral("O012500X"));
+    ASSERT_TRUE(b.StringProcessada());
+    EXPECT_FALSE(b.exigeEstabilidade()) << c.marcador << c.posicao;
+    EXPECT_DOUBLE_EQ(b.Peso(), 12.5);
+  }
+  // A marker the string has, showing the weight unstable, is a rule.
+  TBalanca b = campo(2, 6, 3);
+  b.UtilizaEstabilizacaoBalanca = 1;
+  b.CaracterPesoEstavel = QStringLiteral("E");
+  b.PosicaoCaracterEstabilizacao = 1;
+  EXPECT_TRUE(b.regraEstabilidadeImpossivel().isEmpty());
+  b.processarString(QStringLiteral("O012500"));
+  EXPECT_TRUE(b.exigeEstabilidade());
+  EXPECT_FALSE(b.PesoEstavel());
+}
+
 TEST(TBalanca, NetworkFramesFromNoisyPieces) {
   TBalanca b;
   b.CaracterInicioString = 2;

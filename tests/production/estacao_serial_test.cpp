@@ -2,6 +2,7 @@
 // pseudo-terminals and a network scale on loopback.
 #include "db/connection.h"
 #include "db/query.h"
+#include "io/serial_settings.h"
 #include "janela_teste.h"
 #include "peripherals/receive_slots.h"
 #include "production/erros_producao.h"
@@ -9,9 +10,15 @@
 #include "pty.h"
 #include "test_database.h"
 
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTcpSocket>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
@@ -24,23 +31,27 @@ using pa::production::test::esperar;
 namespace {
 
 // Sends its current string every 20 ms while it has one, like an indicator in continuous output.
+// The pace is the device's, not the test's: no test relies on a string being sent by any time.
 class BalancaSerial {
  public:
   explicit BalancaSerial(pa::test::Pty& pty) : pty_(pty) {
     thread_ = std::thread([this] {
+      std::unique_lock lock(mutex_);
       while (!parar_) {
-        QByteArray s;
-        {
-          std::lock_guard lock(mutex_);
-          s = string_;
-        }
+        const QByteArray s = string_;
+        lock.unlock();
         if (!s.isEmpty()) pty_.escrever(s);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        lock.lock();
+        mudou_.wait_for(lock, std::chrono::milliseconds(20), [this] { return parar_; });
       }
     });
   }
   ~BalancaSerial() {
-    parar_ = true;
+    {
+      std::lock_guard lock(mutex_);
+      parar_ = true;
+    }
+    mudou_.notify_all();
     thread_.join();
   }
   void envia(const QByteArray& s) {
@@ -51,10 +62,15 @@ class BalancaSerial {
  private:
   pa::test::Pty& pty_;
   std::mutex mutex_;
+  std::condition_variable mudou_;
   QByteArray string_;
-  std::atomic<bool> parar_{false};
+  bool parar_ = false;
   std::thread thread_;
 };
+
+QString codigo(const char* preEtiqueta) {
+  return QStringLiteral("000001234") + QString::fromLatin1(preEtiqueta) + QStringLiteral("R1002%");
+}
 
 struct Registro {
   QString mensagem;
@@ -72,7 +88,7 @@ class EstacaoSerialTest : public ::testing::Test {
         "insert into tovra.empresa_usuario(codigo_empresa) values (1);"
         "insert into tovra_pcp.linha_producao(id_linha_producao, codigo_empresa, descricao, ativa,"
         "  utiliza_esteira_automatizada, fornecedor_esteira_automat, imprime_etiqueta_erro, timeout_pesagem) values"
-        " (13, 1, 'ESTACAO SERIAL', 1, 1, null, 0, 300), (14, 1, 'PARADA', 0, 1, null, 0, 300);"
+        " (13, 1, 'ESTACAO SERIAL', 1, 1, null, 0, 2000), (14, 1, 'PARADA', 0, 1, null, 0, 2000);"
         "insert into tovra_pcp.usuario_linha_producao(usuario, id_linha_producao) values ('erp_operador', 13);"
         "insert into tovra_pcp.pre_etiqueta(id_pre_etiqueta, id_alfa, id_linha_producao, amostra) values"
         " (1000000001, 'AB00001', 13, 'N'), (1000000002, 'AB00002', 13, 'N'), (1000000003, 'AB00003', 14, 'N');"
@@ -130,6 +146,30 @@ class EstacaoSerialTest : public ::testing::Test {
     ASSERT_TRUE(esperar([&] { return vezesGetValue() > n; })) << codigo.toStdString();
   }
   int vezesGetValue() const { return static_cast<int>(janela.log().count(QStringLiteral("Inicio GetValue"))); }
+  int linhasDoLog(const QString& inicio) const {
+    int n = 0;
+    for (const QString& l : janela.log()) n += l.startsWith(inicio) ? 1 : 0;
+    return n;
+  }
+  // Every string the scale sent before this one has reached the port: the next weighing sees only it.
+  bool balancaMostra(const QString& texto) {
+    return esperar([&] { return janela.recepcao.value(peripherals::Slot::ComPortBalanca) == texto; });
+  }
+  // The station weighs for `tempoPesagemMs`; box 1000000001 is scanned with 12.345 kg on the scale.
+  // Returns once its weighing has read that weight.
+  void pesandoAPrimeiraCaixa(int tempoPesagemMs, BalancaSerial& indicador) {
+    executa(QStringLiteral("update tovra_pcp.linha_producao set timeout_pesagem = %1").arg(tempoPesagemMs));
+    parametriza(QStringLiteral("S"), balanca.caminho());
+    inicia();
+    ASSERT_TRUE(worker);
+    indicador.envia("\x02" "E012345\x03");
+    ASSERT_TRUE(leitor.escrever(codigo("1000000001").toLatin1() + "\r"));
+    ASSERT_TRUE(esperar([&] { return linhasDoLog(QStringLiteral("Peso lido: ")) >= 1; }));
+  }
+  void executa(const QString& sql) {
+    db::Query q(conexao, sql);
+    q.execute();
+  }
 
   QList<Registro> registros() {
     db::Query q(conexao, QStringLiteral("select mensagem_erro, string_plc from tovra_pcp.producao_automatica"
@@ -153,10 +193,6 @@ class EstacaoSerialTest : public ::testing::Test {
   std::unique_ptr<TThreadLeitura> worker;
   int caixas = 0;
 };
-
-QString codigo(const char* preEtiqueta) {
-  return QStringLiteral("000001234") + QString::fromLatin1(preEtiqueta) + QStringLiteral("R1002%");
-}
 
 }  // namespace
 
@@ -185,8 +221,10 @@ TEST_F(EstacaoSerialTest, CodigoBalancaEVerificacoes) {
   le(codigo("0000000000"));
   le(codigo("1000000099"));
   le(codigo("1000000003"));  // its line is not active
-  // A scale that sends only what is not a weight: no weight, never the last box's.
+  // A scale that sends only what is not a weight: no weight, never the last box's (once the strings
+  // already on their way are in: a weighing cannot tell how long ago a string was sent).
   indicador.envia("\x02" "E-00010\x03");
+  ASSERT_TRUE(balancaMostra(QStringLiteral("E-00010")));
   le(codigo("1000000002"));
   indicador.envia({});
   le(codigo("1000000002"));
@@ -208,21 +246,61 @@ TEST_F(EstacaoSerialTest, CodigoBalancaEVerificacoes) {
 }
 
 TEST_F(EstacaoSerialTest, UltimoPesoDoTempoDePesagemEDoisCodigosDeUmaVez) {
+  executa(QStringLiteral("update tovra_pcp.linha_producao set timeout_pesagem = 1500"));
   parametriza(QStringLiteral("S"), balanca.caminho());
   inicia();
   BalancaSerial indicador(balanca);
   indicador.envia("\x02" "E012345\x03");
-  std::thread troca([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    indicador.envia("\x02" "E012350\x03");
-  });
   // Two barcodes in one chunk are two boxes.
   ASSERT_TRUE(leitor.escrever(codigo("1000000001").toLatin1() + "\r" + codigo("1000000002").toLatin1() + "\r"));
+  // The second box's weighing has read 12.345 kg: the scale then settles on 12.350 kg.
+  ASSERT_TRUE(esperar([&] { return linhasDoLog(QStringLiteral("Peso lido: ")) >= 2; }));
+  indicador.envia("\x02" "E012350\x03");
   ASSERT_TRUE(esperar([&] { return janela.contaStatus(QStringLiteral("ERP Disponível - Aguardando...")) >= 3; }));
-  troca.join();
+  EXPECT_TRUE(leituraValida(codigo("1000000001") + QStringLiteral("12345g"))) << janela.log().join('\n').toStdString();
   EXPECT_TRUE(leituraValida(codigo("1000000002") + QStringLiteral("12350g"))) << janela.log().join('\n').toStdString();
   ASSERT_TRUE(esperar([&] { return registros().size() == 2; }));
   EXPECT_EQ(registros()[1].stringPlc, codigo("1000000002") + QStringLiteral("12350g"));
+}
+
+// A barcode scanned while another box is on the scale (weighed, then registered) belongs to a box
+// that is not on the scale yet: it gets its row without weight, never the earlier box's weight.
+// Once that box is done, the same barcode scanned again is weighed.
+TEST_F(EstacaoSerialTest, CodigoLidoComOutraCaixaNaBalancaNaoEPesado) {
+  BalancaSerial indicador(balanca);
+  pesandoAPrimeiraCaixa(2000, indicador);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(leitor.escrever(codigo("1000000002").toLatin1() + "\r"));
+  ASSERT_TRUE(esperar([&] { return registros().size() == 2; }));
+  caixas = 2;
+  le(codigo("1000000002"));
+  const QList<Registro> l = registros();
+  ASSERT_EQ(l.size(), 3);
+  EXPECT_EQ(l[0].stringPlc, codigo("1000000001") + QStringLiteral("12345g"));
+  EXPECT_EQ(l[1].mensagem, erros::ERROR_0002);
+  EXPECT_EQ(l[1].stringPlc, codigo("1000000002"));
+  EXPECT_EQ(l[2].stringPlc, codigo("1000000002") + QStringLiteral("12345g"));
+  EXPECT_EQ(linhasDoLog(QStringLiteral("Código lido com outra caixa na balança")), 1);
+}
+
+// A string the scale sent before the weighing began, still unread in the port when it begins, is
+// not the box's weight (it shows what was on the scale before).
+TEST_F(EstacaoSerialTest, StringEnviadaAntesDaPesagemNaoEOPeso) {
+  parametriza(QStringLiteral("S"), balanca.caminho());
+  inicia();
+  ASSERT_TRUE(esperar([&] { return vezesGetValue() >= 1; }));
+  ASSERT_TRUE(leitor.escrever(codigo("1000000001").toLatin1() + "\r"));
+  ASSERT_TRUE(esperar([&] { return janela.log().contains(QStringLiteral("Código lido: ") + codigo("1000000001")); }));
+  // Nothing is read from the ports (this thread runs them) until the weighing has begun.
+  ASSERT_TRUE(balanca.escrever("\x02" "E099999\x03"));
+  QDeadlineTimer prazo(10000);
+  while (!janela.status().contains(QStringLiteral("Lendo Peso...")) && !prazo.hasExpired()) QThread::msleep(1);
+  ASSERT_TRUE(janela.status().contains(QStringLiteral("Lendo Peso...")));
+  ASSERT_TRUE(esperar([&] { return vezesGetValue() > 1; }));
+  const QList<Registro> l = registros();
+  ASSERT_EQ(l.size(), 1);
+  EXPECT_EQ(l[0].mensagem, erros::ERROR_0002);
+  EXPECT_EQ(l[0].stringPlc, codigo("1000000001"));
 }
 
 TEST_F(EstacaoSerialTest, BalancaDeRedeCalaEOPesoAntigoNaoVolta) {
@@ -242,10 +320,9 @@ TEST_F(EstacaoSerialTest, BalancaDeRedeCalaEOPesoAntigoNaoVolta) {
   caixas = 1;
   ASSERT_TRUE(leitor.escrever(codigo("1000000001").toLatin1() + "\r"));
   ASSERT_TRUE(esperar([&] { return janela.status().contains(QStringLiteral("Lendo Peso...")); }));
-  balancaRede->write("ru\x02" "E00750");  // noise, then a frame in two pieces
-  balancaRede->flush();
-  esperar([] { return false; }, 30);
-  balancaRede->write("0\x02");
+  // Noise, then a frame and the start of the next (the scale object's own tests cut frames at
+  // every character).
+  balancaRede->write("ru\x02" "E007500\x02");
   balancaRede->flush();
   ASSERT_TRUE(esperar([&] { return vezesGetValue() > 1; }));
   EXPECT_TRUE(leituraValida(codigo("1000000001") + QStringLiteral("7500g"))) << janela.log().join('\n').toStdString();
@@ -268,16 +345,19 @@ TEST_F(EstacaoSerialTest, LeitorDesligadoTerminaComMensagemEParadaNaoTrava) {
   EXPECT_TRUE(janela.falhas()[0].contains(QStringLiteral("Leitor de código de barras perdido"))) << janela.falhas()[0].toStdString();
 }
 
-TEST_F(EstacaoSerialTest, ParadaDuranteAPesagemTerminaNaHora) {
-  db::Query q(conexao, QStringLiteral("update tovra_pcp.linha_producao set timeout_pesagem = 60000"));
-  q.execute();
-  parametriza(QStringLiteral("S"), balanca.caminho());
-  inicia();
-  ASSERT_TRUE(leitor.escrever(codigo("1000000001").toLatin1() + "\r"));
-  ASSERT_TRUE(esperar([&] { return janela.status().contains(QStringLiteral("Lendo Peso...")); }));
+// A stop in the middle of a weighing ends the run at once, and the weight seen so far is not the
+// box's: it gets its row without weight.
+TEST_F(EstacaoSerialTest, ParadaDuranteAPesagemTerminaNaHoraSemPeso) {
+  BalancaSerial indicador(balanca);
+  pesandoAPrimeiraCaixa(60000, indicador);
+  if (HasFatalFailure()) return;
   worker->DesconectarThread();
   worker->Terminate();
   EXPECT_TRUE(esperar([&] { return janela.fim.load(); }, 3000));
+  const QList<Registro> l = registros();
+  ASSERT_EQ(l.size(), 1);
+  EXPECT_EQ(l[0].mensagem, erros::ERROR_0002);
+  EXPECT_EQ(l[0].stringPlc, codigo("1000000001"));
 }
 
 TEST_F(EstacaoSerialTest, DeteccaoSoAceitaStringsDestaBalanca) {
@@ -307,4 +387,120 @@ TEST_F(EstacaoSerialTest, DeteccaoSoAceitaStringsDestaBalanca) {
   db::Query p(conexao, QStringLiteral("select porta from tovra_pcp.parametro_balanca_item"));
   p.open();
   EXPECT_EQ(p.field(QStringLiteral("porta")).asString(), balanca.caminho());
+}
+
+// Whichever scale item of the station is the default, serial or network, sharing a port with
+// another item or having none, its own link is the one opened.
+TEST_F(EstacaoSerialTest, CadaItemDeBalancaPodeSerOPadrao) {
+  QTcpServer servidor5, servidor6;
+  ASSERT_TRUE(servidor5.listen(QHostAddress::LocalHost, 0));
+  ASSERT_TRUE(servidor6.listen(QHostAddress::LocalHost, 0));
+  const struct Item {
+    const char* comunicacao;
+    bool temPorta;
+  } serial{"S", true}, serialSemPorta{"S", false}, rede{"I", false};
+  const struct {
+    Item item5, item6;
+    int padrao;
+  } casos[] = {
+      {serial, serial, 6}, {serial, serial, 5}, {rede, rede, 6}, {rede, rede, 5},
+      {serialSemPorta, rede, 6}, {rede, serial, 6}, {serial, rede, 5},
+  };
+  parametriza(QStringLiteral("S"), balanca.caminho());
+  for (const auto& c : casos) {
+    const QString caso = QStringLiteral("%1%2 padrão %3").arg(QLatin1String(c.item5.comunicacao),
+                                                                 QLatin1String(c.item6.comunicacao)).arg(c.padrao);
+    executa(QStringLiteral("delete from tovra_pcp.parametro_balanca_item"));
+    for (const auto& [id, item, servidor] : {std::tuple{5, c.item5, &servidor5}, std::tuple{6, c.item6, &servidor6}}) {
+      db::Query i(conexao, QStringLiteral(
+          "insert into tovra_pcp.parametro_balanca_item(id_parametro_balanca_item, id_parametro_balanca, id_balanca,"
+          " padrao, comunicacao, porta, ip, ip_porta, detectar_porta_serial, tamanho_buffer) values"
+          " (:id, 1, 1, :padrao, :com, :porta, '127.0.0.1', :ipporta, 0, 0)"));
+      i.setParam(QStringLiteral("id"), id);
+      i.setParam(QStringLiteral("padrao"), id == c.padrao ? 1 : 0);
+      i.setParam(QStringLiteral("com"), QString::fromLatin1(item.comunicacao));
+      i.setParam(QStringLiteral("porta"), item.temPorta ? QVariant(balanca.caminho()) : QVariant());
+      i.setParam(QStringLiteral("ipporta"), int(servidor->serverPort()));
+      i.execute();
+    }
+    worker = TThreadLeitura::Create(janela, conexao);
+    ASSERT_TRUE(worker) << caso.toStdString() << ": " << janela.avisos.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(janela.avisos.isEmpty()) << caso.toStdString() << ": " << janela.avisos.join(QStringLiteral(" | ")).toStdString();
+    const Item& padrao = c.padrao == 5 ? c.item5 : c.item6;
+    if (padrao.comunicacao == std::string_view("S")) {
+      EXPECT_FALSE(io::PortaDisponivel(balanca.caminho())) << caso.toStdString();  // held by the station
+    } else {
+      QTcpServer& dele = c.padrao == 5 ? servidor5 : servidor6;
+      QTcpServer& outro = c.padrao == 5 ? servidor6 : servidor5;
+      EXPECT_TRUE(esperar([&] { return dele.hasPendingConnections(); })) << caso.toStdString();
+      EXPECT_FALSE(outro.hasPendingConnections()) << caso.toStdString();
+      while (dele.hasPendingConnections()) delete dele.nextPendingConnection();
+    }
+    worker.reset();
+    janela.avisos.clear();
+  }
+}
+
+// A stability rule no string can meet (no marker, its position 0 or past the string) is no rule:
+// the operator is warned at set-up where the settings tell, and the box gets its weight.
+TEST_F(EstacaoSerialTest, RegraDeEstabilidadeImpossivelNaoRecusaOPeso) {
+  parametriza(QStringLiteral("S"), balanca.caminho());
+  BalancaSerial indicador(balanca);
+  indicador.envia("\x02" "O012345\x03");
+  const struct {
+    const char* ajuste;
+    bool aviso;
+  } casos[] = {
+      {"caracter_estab = null", true},
+      {"caracter_estab = 'E', posicoes_estab = 0", true},
+      {"posicoes_estab = 9", false},  // only a string shows it: "O012345" has 7 characters
+  };
+  for (const auto& c : casos) {
+    executa(QStringLiteral("update tovra_pcp.parametro_balanca set ") + QLatin1String(c.ajuste));
+    const int vistas = vezesGetValue();
+    const qsizetype antes = registros().size();
+    janela.avisos.clear();
+    inicia();
+    EXPECT_EQ(janela.avisos.size(), c.aviso ? 1 : 0) << c.ajuste;
+    if (c.aviso && !janela.avisos.isEmpty()) {
+      EXPECT_TRUE(janela.avisos[0].contains(QStringLiteral("nunca pode ser atendida"))) << janela.avisos[0].toStdString();
+    }
+    ASSERT_TRUE(esperar([&] { return vezesGetValue() > vistas; }));
+    ASSERT_TRUE(leitor.escrever(codigo("1000000001").toLatin1() + "\r"));
+    ASSERT_TRUE(esperar([&] { return registros().size() > antes; })) << c.ajuste;
+    EXPECT_EQ(registros().last().stringPlc, codigo("1000000001") + QStringLiteral("12345g")) << c.ajuste;
+    worker.reset();
+  }
+}
+
+// An unplugged scale is shown at once; its boxes get no weight meanwhile; when the device comes
+// back under its name the port is opened again and weighing goes on.
+TEST_F(EstacaoSerialTest, BalancaDesligadaEReligada) {
+  QTemporaryDir pasta;
+  const QString dispositivo = pasta.filePath(QStringLiteral("balanca"));
+  auto primeira = std::make_unique<pa::test::Pty>();
+  ASSERT_TRUE(QFile::link(primeira->caminho(), dispositivo));
+  parametriza(QStringLiteral("S"), dispositivo);
+  inicia();
+  primeira->fechar();
+  ASSERT_TRUE(esperar([&] {
+    for (const QString& st : janela.status())
+      if (st.startsWith(QStringLiteral("Balança desconectada: "))) return true;
+    return false;
+  }));
+  le(codigo("1000000001"));
+
+  pa::test::Pty segunda;
+  ASSERT_TRUE(QFile::remove(dispositivo));
+  ASSERT_TRUE(QFile::link(segunda.caminho(), dispositivo));
+  ASSERT_TRUE(esperar([&] { return janela.contaStatus(QStringLiteral("Balança reconectada")) == 1; }));
+  BalancaSerial indicador(segunda);
+  indicador.envia("\x02" "E012345\x03");
+  le(codigo("1000000002"));
+
+  const QList<Registro> l = registros();
+  ASSERT_EQ(l.size(), 2);
+  EXPECT_EQ(l[0].mensagem, erros::ERROR_0002);
+  EXPECT_EQ(l[0].stringPlc, codigo("1000000001"));
+  EXPECT_EQ(l[1].stringPlc, codigo("1000000002") + QStringLiteral("12345g"));
 }
