@@ -50,7 +50,10 @@ QString TThreadLeitura::GetValueTorfresma() {
   if (mensagem.isEmpty()) return {};  // stopped while waiting
   if (const int codigo = peripherals::codigoErroTorfresma(mensagem)) vERRO = mensagemDoCodigo(codigo);
   else if (mensagemCortada_) vERRO = erros::ERROR_0001;  // garbled: longer than any reading
-  const bool repetida = mensagem == FStringAnterior;
+  // A box whose label failed was diverted and owes its label: the same reading again is that box
+  // fed again, and it goes through to get the label instead of the failure once more.
+  const bool repetida = mensagem == FStringAnterior &&
+                        !respostaAnterior_.startsWith(peripherals::paraCodigoSistema(QStringLiteral("400: ") + erros::ERROR_9992));
   vControleValor = mensagem;
   Monitoragem(QStringLiteral("FStringAnterior   = ") + FStringAnterior);
   Monitoragem(QStringLiteral("String Lida Atual = ") + mensagem);

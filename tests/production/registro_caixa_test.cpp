@@ -238,6 +238,37 @@ TEST_F(RegistroCaixa, EtiquetaQueNaoImprimeSaiQuandoAPreEtiquetaVoltaAoLeitor) {
   EXPECT_TRUE(QString::fromUtf8(devolta.etiquetas()[1]).contains(QStringLiteral("CAIXA REJEITADA")));
 }
 
+TEST_F(RegistroCaixa, CaixaSemEtiquetaPostaDeNovoComOMesmoPesoGanhaAEtiqueta) {
+  // The controller diverts the box with 9992; the operator puts it back as it was, with nothing
+  // in between, and the scale gives the same grams: the same reading is the box fed again, not
+  // a controller sending again an answer it lost.
+  const quint16 portaImpressora = impressora.porta();
+  impressora.parar();
+  const QString texto = leitura(100102, 1000300001, QStringLiteral("07"), QStringLiteral("20800g"));
+  EXPECT_EQ(estacao().resposta(texto), QStringLiteral("400: ") + erros::ERROR_9992);
+  equipment::OpcoesImpressora opcoes;
+  opcoes.porta = portaImpressora;
+  equipment::ImpressoraVirtual devolta(opcoes);
+  ASSERT_TRUE(devolta.iniciar(nullptr));
+  EXPECT_EQ(estacao().resposta(texto), kOk);
+  ASSERT_TRUE(devolta.aguardarEtiquetas(1, 5000));
+  EXPECT_TRUE(QString::fromUtf8(devolta.etiquetas()[0]).contains(QStringLiteral("Caixa: 00004711")));
+  EXPECT_EQ(valor(QStringLiteral("select count(*) from tovra_pcp.lote_entrada")).toLongLong(), 1);
+
+  // Labelled now: the same reading once more is a resend, and gets the answer it had.
+  QTcpSocket& c = *estacao().controlador;
+  c.write(peripherals::paraCodigoSistema(texto));
+  c.flush();
+  QByteArray reenvio;
+  EXPECT_TRUE(esperar([&] {
+    reenvio += c.readAll();
+    return reenvio.size() >= peripherals::paraCodigoSistema(kOk).size();
+  }, 20000));
+  EXPECT_EQ(peripherals::deCodigoSistema(reenvio), kOk);
+  EXPECT_EQ(valor(QStringLiteral("select count(*) from tovra_pcp.producao_automatica where mensagem_erro = 'Etiqueta Reimpressa'"))
+                .toLongLong(), 1);
+}
+
 TEST_F(RegistroCaixa, DuasEstacoesLendoACaixaSemEtiquetaImprimemUmaVez) {
   const quint16 portaImpressora = impressora.porta();
   impressora.parar();
