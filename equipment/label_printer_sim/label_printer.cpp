@@ -115,15 +115,18 @@ void ImpressoraVirtual::atender(int fd) {
     linger l{1, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
   }
-  ::close(fd);
-  if (!inteiro || dados.isEmpty()) return;
-
+  // A printer has the label before it closes: the sender takes the close as "printed" and sends
+  // the next one, which must not be counted before this one.
   int numero = 0;
-  {
+  const bool recebida = inteiro && !dados.isEmpty();
+  if (recebida) {
     std::lock_guard lock(mutex_);
     etiquetas_.push_back(dados);
     numero = static_cast<int>(etiquetas_.size());
   }
+  ::close(fd);
+  if (!recebida) return;
+
   QString arquivo;
   if (!opcoes_.pasta.isEmpty()) {
     arquivo = QDir(opcoes_.pasta).filePath(QStringLiteral("etiqueta-%1.prn").arg(numero, 6, 10, QLatin1Char('0')));
