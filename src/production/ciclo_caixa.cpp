@@ -56,22 +56,25 @@ void TThreadLeitura::cicloCaixa() {
       if (utilizada && prazoVencido()) vERRO = kLeituraExpirada;
       else if (utilizada && !reimprimeEtiquetaPendente()) vERRO = erros::ERROR_0005;
     }
-    if (vERRO.isEmpty() && !etiquetaReimpressa_) verificaPreEtiqueta();
-    if (vERRO.isEmpty() && !etiquetaReimpressa_) {
-      FPeso = leitura::peso(FRetorno);
-      const auto kg = leitura::pesoEmKg(FPeso);
-      Peso_Gravar = kg.value_or(0.0);
-      if (!kg || Peso_Gravar <= 0) vERRO = erros::ERROR_0002;
+    // A reprinted box was registered before: its rules and registration are behind it.
+    if (!etiquetaReimpressa_) {
+      if (vERRO.isEmpty()) verificaPreEtiqueta();
+      if (vERRO.isEmpty()) {
+        FPeso = leitura::peso(FRetorno);
+        const auto kg = leitura::pesoEmKg(FPeso);
+        Peso_Gravar = kg.value_or(0.0);
+        if (!kg || Peso_Gravar <= 0) vERRO = erros::ERROR_0002;
+      }
+      if (vERRO.isEmpty()) {
+        FPecas = leitura::pecas(FRetorno);
+        if (leitura::faltaQuantidadePecas(vEsteira, FPecas)) vERRO = erros::ERROR_0010;
+      }
+      if (vERRO.isEmpty()) ordemDaCaixa();
+      // The lot rules write the pre-label into its lot; a box given up on must not get that far.
+      if (vERRO.isEmpty() && prazoVencido()) vERRO = kLeituraExpirada;
+      if (vERRO.isEmpty()) regrasDaCaixa();
+      if (vERRO.isEmpty()) registroCaixa();
     }
-    if (vERRO.isEmpty() && !etiquetaReimpressa_) {
-      FPecas = leitura::pecas(FRetorno);
-      if (leitura::faltaQuantidadePecas(vEsteira, FPecas)) vERRO = erros::ERROR_0010;
-    }
-    if (vERRO.isEmpty() && !etiquetaReimpressa_) ordemDaCaixa();
-    // The lot rules write the pre-label into its lot; a box given up on must not get that far.
-    if (vERRO.isEmpty() && !etiquetaReimpressa_ && prazoVencido()) vERRO = kLeituraExpirada;
-    if (vERRO.isEmpty() && !etiquetaReimpressa_) regrasDaCaixa();
-    if (vERRO.isEmpty() && !etiquetaReimpressa_) registroCaixa();
     if (vERRO.isEmpty()) {
       // The answer goes once the box is committed and its label printed: a box whose label
       // failed gets only its error answer.
