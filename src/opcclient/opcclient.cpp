@@ -2,10 +2,10 @@
 // gets past an entry point; each failure becomes -1 and the thread's last error text.
 
 #define OPCCLIENT_DECLARE_ENTRY_POINTS
-#include "opcclient.h"
+#include "opcclient/opcclient.h"
 
-#include "ua_client.h"
-#include "value_convert.h"
+#include "opcclient/ua_client.h"
+#include "opcclient/value_convert.h"
 
 #include <algorithm>
 #include <cstddef>

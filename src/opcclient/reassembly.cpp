@@ -1,6 +1,6 @@
-#include "reassembly.h"
+#include "opcclient/reassembly.h"
 
-#include "ua_binary.h"
+#include "opcclient/ua_binary.h"
 
 namespace opcua {
 

@@ -1,4 +1,4 @@
-#include "ua_binary.h"
+#include "opcclient/ua_binary.h"
 
 #include <array>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "ua_client.h"
+#include "opcclient/ua_client.h"
 
 #include <algorithm>
 #include <arpa/inet.h>

@@ -5,8 +5,8 @@
 // thread. Every call waits at most the call time-out; a time-out or a lost socket breaks the
 // connection for good (later calls throw at once).
 
-#include "reassembly.h"
-#include "ua_messages.h"
+#include "opcclient/reassembly.h"
+#include "opcclient/ua_messages.h"
 
 #include <chrono>
 #include <condition_variable>

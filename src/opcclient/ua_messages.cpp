@@ -1,4 +1,4 @@
-#include "ua_messages.h"
+#include "opcclient/ua_messages.h"
 
 #include <cstdio>
 

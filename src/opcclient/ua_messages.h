@@ -4,7 +4,7 @@
 // Acknowledge, Error, chunks), the secure channel with security None, and the services the
 // library uses. Pure functions over bytes; the connection (ua_client) does the I/O.
 
-#include "ua_binary.h"
+#include "opcclient/ua_binary.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "value_convert.h"
+#include "opcclient/value_convert.h"
 
 #include <charconv>
 #include <cmath>

@@ -2,8 +2,8 @@
 
 // Between the OLE variants of the entry points and the OPC UA values on the wire. Pure.
 
-#include "opcclient.h"
-#include "ua_binary.h"
+#include "opcclient/opcclient.h"
+#include "opcclient/ua_binary.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,8 +2,8 @@
 // decoder; the rest is its input. Built as a libFuzzer target with clang when it is there, and
 // driven by decoder_fuzz_run (bounded random and mutated inputs) in every test run.
 
-#include "ua_binary.h"
-#include "ua_messages.h"
+#include "opcclient/ua_binary.h"
+#include "opcclient/ua_messages.h"
 
 #include <cstddef>
 #include <cstdint>

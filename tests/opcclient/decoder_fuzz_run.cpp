@@ -4,8 +4,8 @@
 // a buffer or an overflow fails the run; any exception other than the decoders' own escapes
 // the target and fails it too.
 
-#include "ua_binary.h"
-#include "ua_messages.h"
+#include "opcclient/ua_binary.h"
+#include "opcclient/ua_messages.h"
 
 #include <gtest/gtest.h>
 

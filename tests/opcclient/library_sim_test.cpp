@@ -1,7 +1,7 @@
 // libopcclient.so, loaded the way the module loads it (dlopen, symbols by name), against the PLC
 // simulator: a node-opcua server, an implementation of the protocol independent of ours.
 
-#include "opcclient.h"
+#include "opcclient/opcclient.h"
 #include "plc_sim_process.h"
 #include "scripted_opc_server.h"
 

@@ -1,8 +1,8 @@
 // Answers arriving in pieces: they come out whole and in any interleaving, and what a server can
 // make the client hold is bounded however it picks its request ids.
 
-#include "reassembly.h"
-#include "ua_binary.h"
+#include "opcclient/reassembly.h"
+#include "opcclient/ua_binary.h"
 
 #include <gtest/gtest.h>
 

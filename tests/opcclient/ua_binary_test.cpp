@@ -1,8 +1,8 @@
 // The binary encoding and the message codecs, checked against byte sequences written out by
 // hand from the protocol's encoding rules.
 
-#include "ua_binary.h"
-#include "ua_messages.h"
+#include "opcclient/ua_binary.h"
+#include "opcclient/ua_messages.h"
 
 #include <gtest/gtest.h>
 

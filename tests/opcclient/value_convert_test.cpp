@@ -1,6 +1,6 @@
 // Between the variants the module hands over and the values on the wire.
 
-#include "value_convert.h"
+#include "opcclient/value_convert.h"
 
 #include <gtest/gtest.h>
 

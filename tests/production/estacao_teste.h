@@ -2,7 +2,7 @@
 
 #include "db/connection.h"
 #include "janela_teste.h"
-#include "production/tthread_leitura.h"
+#include "production/worker/tthread_leitura.h"
 
 #include <QString>
 #include <QTcpSocket>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "peripherals/receive_slots.h"
-#include "production/janela_leitura.h"
+#include "production/worker/janela_leitura.h"
 
 #include <QObject>
 #include <QStringList>

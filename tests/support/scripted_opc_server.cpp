@@ -1,8 +1,8 @@
 #include "scripted_opc_server.h"
 
-#include "ua_binary.h"
-#include "ua_client.h"
-#include "ua_messages.h"
+#include "opcclient/ua_binary.h"
+#include "opcclient/ua_client.h"
+#include "opcclient/ua_messages.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

@@ -1,0 +1,55 @@
+#include "production/rules/leitura_caixa.h"
+
+#include "core/formato.h"
+#include "peripherals/conveyor_messages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace pa::production::leitura {
+
+QString trecho(const QString& texto, int inicio, int fim) {
+  if (inicio < 1 || inicio > texto.size()) return {};
+  const qsizetype n = fim < 0 ? -1 : fim - inicio + 1;
+  if (fim >= 0 && n <= 0) return {};
+  return texto.mid(inicio - 1, n);
+}
+
+QString peso(const QString& r) {
+  QString p = trecho(r, 26, -1);
+  const qsizetype g = p.indexOf(QLatin1Char('g'));
+  if (g >= 0) p.remove(g, 1);
+  return p;
+}
+
+QString normalizaCodigoProduto(const QString& campo) {
+  if (campo.trimmed().isEmpty()) return {};
+  const auto numero = textoParaInteiro(campo);
+  if (!numero) throw std::invalid_argument(QStringLiteral("'%1' is not a valid integer value").arg(campo).toStdString());
+  return QString::number(*numero);
+}
+
+bool preEtiquetaLegivel(const QString& campo) {
+  const auto digito = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+  return std::all_of(campo.begin(), campo.end(), digito) &&
+         std::any_of(campo.begin(), campo.end(), [](QChar c) { return c != QLatin1Char('0'); });
+}
+
+bool faltaQuantidadePecas(peripherals::Esteira esteira, const QString& pecas) {
+  return esteira == peripherals::Esteira::Asuan && (pecas.isEmpty() || pecas == QLatin1String("00"));
+}
+
+std::optional<double> pesoEmKg(const QString& gramas) {
+  const auto valor = textoParaNumeroOpcional(gramas);
+  if (!valor) return std::nullopt;
+  return *valor / 1000.0;
+}
+
+QVariant preEtiquetaParaRegistro(const QString& reading) {
+  const double numero = peripherals::TextoParaNumero(numeroCaixa(reading), 0);
+  if (numero <= 0 || !std::isfinite(numero) || numero != std::floor(numero)) return {};
+  return QVariant(static_cast<qlonglong>(numero));
+}
+
+}  // namespace pa::production::leitura

@@ -1,0 +1,180 @@
+// Acquisition of one box at a serial station (worker thread): the reader's barcode, the pre-label
+// and line checks, and the weighing. Every wait blocks: on the reader's queue until a barcode or a
+// stop arrives, on the scale's slot until a string, the end of the weighing time or a stop.
+#include "core/formato.h"
+#include "io/conveyor_link.h"
+#include "io/serial_link.h"
+#include "io/serial_packet_port.h"
+#include "peripherals/codepage.h"
+#include "peripherals/conveyor_messages.h"
+#include "peripherals/receive_slots.h"
+#include "production/erros_producao.h"
+#include "production/rules/leitura_caixa.h"
+#include "production/sql_producao.h"
+#include "production/worker/tthread_leitura.h"
+
+#include <chrono>
+#include <stdexcept>
+
+namespace pa::production {
+
+using peripherals::Slot;
+
+namespace {
+const QString kLeituraInvalida = QString(29, QLatin1Char('0')) + QLatin1Char('g');
+}
+
+bool TThreadLeitura::lidoComCaixaNaBalanca(quint64 numero) {
+  while (!lidosComCaixaNaBalanca_.empty() && lidosComCaixaNaBalanca_.front().second < numero)
+    lidosComCaixaNaBalanca_.pop_front();
+  return !lidosComCaixaNaBalanca_.empty() && numero > lidosComCaixaNaBalanca_.front().first;
+}
+
+QString TThreadLeitura::GetValueSerial() {
+  auto* leitor = qobject_cast<io::SerialLink*>(link_.data());
+  if (pesagemDesde_ && leitor) lidosComCaixaNaBalanca_.emplace_back(*pesagemDesde_, leitor->arrived());
+  pesagemDesde_.reset();
+
+  QString resultado;
+  QString codigo;
+  bool naoPesar = false;
+  for (;;) {
+    std::optional<io::Received> r = link_ ? link_->next([this] { return Terminated(); }) : std::nullopt;
+    if (!r) break;  // stopped while waiting
+    if (r->kind == io::Received::Kind::LinkLost)
+      throw std::runtime_error(QStringLiteral("Leitor de código de barras perdido: %1").arg(r->reason).toStdString());
+    naoPesar = lidoComCaixaNaBalanca(++codigosTomados_);
+    codigo = peripherals::trimBlanksAndControls(peripherals::deCodigoSistema(r->bytes));
+    if (!codigo.isEmpty()) break;
+  }
+
+  if (!codigo.isEmpty()) {
+    Monitoragem(QStringLiteral("Código lido: ") + codigo);
+    if (codigo.size() == 25) {
+      resultado = codigo;
+    } else {
+      resultado = kLeituraInvalida;
+      vERRO = erros::ERROR_0019 + QStringLiteral(": ") + codigo;
+    }
+  }
+
+  if (!resultado.isEmpty() && resultado != kLeituraInvalida) {
+    const QString idPreEtiqueta = resultado.mid(9, 10);
+    if (!leitura::preEtiquetaLegivel(idPreEtiqueta)) vERRO = erros::ERROR_0001;
+    if (vERRO.isEmpty()) {
+      Q_Aux->setSql(sql::kPreEtiquetaPorId);
+      Q_Aux->setParam(QStringLiteral("id_pre_etiqueta"), pa::textoParaNumero(idPreEtiqueta));
+      Q_Aux->open();
+      if (Q_Aux->eof()) vERRO = erros::ERROR_0004;
+      else vLinhaProducao = Q_Aux->field(QStringLiteral("id_linha_producao")).asInteger();
+      Q_Aux->close();
+    }
+    if (vERRO.isEmpty()) {
+      abreLinhaProducao(vLinhaProducao);
+      if (Q_LinhaProducao->eof()) {
+        vERRO = erros::ERROR_0014;
+      } else {
+        vLimite = Q_LinhaProducao->field(QStringLiteral("timeout_pesagem")).asInteger();
+        vImprimiEtiquetaErro = Q_LinhaProducao->field(QStringLiteral("imprime_etiqueta_erro")).asInteger();
+      }
+    }
+    if (vERRO.isEmpty() && naoPesar) {
+      // Its box was not on the scale yet: weighing it now could give it the earlier box's weight.
+      Monitoragem(QStringLiteral("Código lido com outra caixa na balança: caixa não pesada, leia o código novamente"));
+      vERRO = erros::ERROR_0002;
+    }
+    if (vERRO.isEmpty()) {
+      const QString peso = pesar();
+      if (peso.isEmpty()) vERRO = erros::ERROR_0002;
+      else resultado += pa::numeroParaTexto(pa::textoParaNumero(peso) * 1000) + QLatin1Char('g');
+    }
+  }
+
+  return resultado;
+}
+
+QString TThreadLeitura::pesar() {
+  if (balancaPerdida_ && parametroPeriferico.balancaComunicacao != QLatin1String("I")) {
+    Monitoragem(QStringLiteral("Balança desconectada: caixa sem peso"));
+    return {};
+  }
+  if (auto* leitor = qobject_cast<io::SerialLink*>(link_.data())) pesagemDesde_ = leitor->arrived();
+  pesagemAtiva = true;
+  Sincronizar();
+  // Every weighing starts empty: nothing an earlier box left in the slots or in the scale object
+  // can become this box's weight.
+  const bool rede = parametroPeriferico.balancaComunicacao == QLatin1String("I");
+  const Slot slot = rede ? Slot::ClientBalanca : Slot::ComPortBalanca;
+  janela_.canais().clear(slot);
+  objBalanca.iniciarPesagem();
+  // A serial scale streams all the time: strings it sent before this weighing began may still wait
+  // in the port, unread. The port drops them first; until it has, nothing counts.
+  const quint64 pesagem = ++numeroPesagem_;
+  const bool esperaPortaLimpa = !rede && ComPortBalanca;
+  if (esperaPortaLimpa) {
+    QPointer<io::SerialPacketPort> porta = ComPortBalanca;
+    QMetaObject::invokeMethod(
+        porta.data(),
+        [this, porta, pesagem] {
+          if (porta) porta->clearBuffers();
+          janela_.canais().clear(Slot::ComPortBalanca);
+          pesagemLimpa_ = pesagem;
+        },
+        Qt::QueuedConnection);
+  }
+
+  QString ultimoPeso;  // this weighing's last accepted weight
+  const auto fim = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max<qint64>(vLimite, 0));
+  auto parar = [this] { return Terminated() || !pesagemAtiva; };
+  while (pesagemAtiva) {
+    QString recebido;
+    const bool veio = janela_.canais().waitForUntil(slot, fim, parar, [&](QString& texto) {
+      if (texto.isEmpty()) return false;
+      if (esperaPortaLimpa && pesagemLimpa_.load() != pesagem) {
+        texto.clear();
+        return false;
+      }
+      recebido = std::exchange(texto, QString());
+      return true;
+    });
+    if (!veio) break;  // weighing time over, or stopped
+    auto pesou = [&](const QString& peso) {
+      if (peso.isEmpty() || peso == ultimoPeso) return;
+      ultimoPeso = peso;
+      Monitoragem(QStringLiteral("Peso lido: ") + peso);
+    };
+    if (rede) {
+      for (QString quadro = objBalanca.geraStringLeitura(recebido); !quadro.isEmpty();
+           quadro = objBalanca.geraStringLeitura(QString()))
+        pesou(LeituraGenerica(quadro));
+    } else {
+      pesou(LeituraGenerica(recebido.trimmed()));
+    }
+  }
+  // A weighing cut short by a stop has not seen the box settle: what it read so far is no weight.
+  pesagemAtiva = false;
+  if (std::chrono::steady_clock::now() < fim && !ultimoPeso.isEmpty()) {
+    Monitoragem(QStringLiteral("Pesagem interrompida: o peso ") + ultimoPeso + QStringLiteral(" não vale para a caixa"));
+    return {};
+  }
+  return ultimoPeso;
+}
+
+QString TThreadLeitura::LeituraGenerica(const QString& vString) {
+  if (!pesagemAtiva) return {};
+  Peso_Gravar = 0;
+  objBalanca.processarString(vString);
+  // A rejected string weighs nothing; where the station asks for stability, only a stable one.
+  if (!objBalanca.StringProcessada()) {
+    Monitoragem(QStringLiteral("String da balança rejeitada: ") + peripherals::textoVisivel(vString));
+    return {};
+  }
+  if (objBalanca.exigeEstabilidade() && !objBalanca.PesoEstavel()) {
+    Monitoragem(QStringLiteral("String da balança instável: ") + peripherals::textoVisivel(vString));
+    return {};
+  }
+  Peso_Gravar = objBalanca.Peso();
+  return pa::numeroParaTexto(Peso_Gravar);
+}
+
+}  // namespace pa::production

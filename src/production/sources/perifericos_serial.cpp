@@ -1,0 +1,287 @@
+// Set-up of a serial station when the worker is created (user-interface thread): the barcode
+// reader, the station's scales and the default scale's link.
+#include "db/query.h"
+#include "io/serial_link.h"
+#include "io/serial_packet_port.h"
+#include "io/tcp_chunk_client.h"
+#include "peripherals/carregar_parametrizacao.h"
+#include "peripherals/codepage.h"
+#include "peripherals/configuracao_balanca.h"
+#include "peripherals/conveyor_messages.h"
+#include "peripherals/mensagens_porta.h"
+#include "peripherals/receive_slots.h"
+#include "production/worker/tthread_leitura.h"
+
+#include <stdexcept>
+
+namespace pa::production {
+
+using peripherals::Slot;
+
+namespace {
+
+// The station's default scale item.
+const QString& sqlBalancaPadrao() {
+  static const QString sql = QStringLiteral(
+      "SELECT B.DESCRICAO_BALANCA, B.ID_BALANCA, PB.ID_PARAMETRO_BALANCA_ITEM, PB.PORTA,\n"
+      "       PB.ID_PARAMETRO_BALANCA, PB.PADRAO, P.CODIGO_EMPRESA, B.NOME_MODELO_BALANCA\n"
+      "  FROM TOVRA_PCP.PARAMETRO_BALANCA_ITEM PB, TOVRA_PCP.BALANCA B, TOVRA_PCP.PARAMETRO_BALANCA P\n"
+      " WHERE PB.ID_BALANCA            = B.ID_BALANCA\n"
+      "   AND PB.PADRAO                = 1\n"
+      "   AND PB.ID_PARAMETRO_BALANCA  = P.ID_PARAMETRO_BALANCA\n"
+      "   AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+      "   AND P.ESTACAO = :NOME_ESTACAO\n"
+      " ORDER BY PB.PADRAO DESC, PB.ID_PARAMETRO_BALANCA_ITEM");
+  return sql;
+}
+
+// The station's scale items, each on its own: items that share a port, or that have none (network
+// scales), still get a component of their own, so whichever item is the default has its link.
+const QString& sqlListaBalanca() {
+  static const QString sql = QStringLiteral(
+      "SELECT ROW_NUMBER() OVER (ORDER BY PBI.ID_PARAMETRO_BALANCA_ITEM) - 1 INDICE,\n"
+      "       PBI.PORTA,\n"
+      "       PBI.ID_PARAMETRO_BALANCA_ITEM\n"
+      "  FROM TOVRA_PCP.PARAMETRO_BALANCA_ITEM PBI,\n"
+      "       TOVRA_PCP.PARAMETRO_BALANCA PB\n"
+      " WHERE PBI.ID_PARAMETRO_BALANCA = PB.ID_PARAMETRO_BALANCA\n"
+      "   AND PB.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+      "   AND PB.ESTACAO = :NOME_ESTACAO\n"
+      " ORDER BY PBI.ID_PARAMETRO_BALANCA_ITEM");
+  return sql;
+}
+
+const QString kSemBalancas = QStringLiteral("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique.");
+const QString kSemPortaSerial =
+    QStringLiteral("ATENÇÃO! Terminal sem porta serial configurada. Por favor verifique.");
+const QString kBalancaNaoLocalizada = QStringLiteral(
+    "Atenção! Balança não localizada! Verifique se a Balança está ligada e conectada na Estação de Trabalho!!");
+
+const QString kRegraEstabilidadeImpossivel = QStringLiteral(
+    "A regra de estabilidade da balança nunca pode ser atendida (%1): os pesos serão aceitos sem verificar a "
+    "estabilidade. Corrija a parametrização da balança.");
+
+const QString kBalancaDesconectada = QStringLiteral("Balança desconectada: ");
+const QString kBalancaReconectada = QStringLiteral("Balança reconectada");
+constexpr int kReaberturaBalancaMs = 1000;  // how often an unplugged scale's port is tried again
+
+// Texts kept in the network scale's slot until the worker takes them.
+constexpr qsizetype kMaxTextoRedePendente = 4096;
+
+}  // namespace
+
+bool TThreadLeitura::VerificarPerifericosSerial(qint64 empresa) {
+  const QString estacao = contexto_.nomeEstacao;
+  db::Query qBalanca(conexao_, sqlBalancaPadrao());
+  qBalanca.setParam(QStringLiteral("NOME_ESTACAO"), estacao);
+  qBalanca.setParam(QStringLiteral("CODIGO_EMPRESA"), QVariant(qlonglong(empresa)));
+  qBalanca.open();
+  if (qBalanca.eof()) {
+    janela_.avisar(peripherals::kTituloAdvertencia, kSemBalancas);
+    return false;
+  }
+  idItemBalancaPadrao_ = qBalanca.field(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).asInteger();
+
+  parametrizado = true;
+  parametroPeriferico = peripherals::CarregarParametrizacaoPeriferico(conexao_, empresa, estacao, idItemBalancaPadrao_);
+  if (parametroPeriferico.TerminalSemPortaSerial != 0) {
+    janela_.avisar(peripherals::kTituloAdvertencia, kSemPortaSerial);
+    return false;
+  }
+  CriaListaBalanca(empresa);
+  SetarConfiguracaoLeitor();
+  if (parametroPeriferico.TipoRotinaBalanca == QLatin1String("G")) {
+    SetarConfiguracaoBalancaGenerica();
+    // A rule no string can meet would refuse every box's weight: it is dropped, and said so.
+    const QString impossivel = objBalanca.regraEstabilidadeImpossivel();
+    if (!impossivel.isEmpty()) {
+      const QString aviso = kRegraEstabilidadeImpossivel.arg(impossivel);
+      Monitoragem(aviso);
+      janela_.avisar(peripherals::kTituloAdvertencia, aviso);
+    }
+  }
+  pesagemAtiva = false;
+  SetarConfiguracaoBalanca();
+  return true;
+}
+
+void TThreadLeitura::SetarConfiguracaoLeitor() {
+  auto* leitor = new io::SerialLink(contexto_.link, observadorLink(), janela_.donoComponentes());
+  link_ = leitor;
+  leitor->setSettingsFile(peripherals::PastaTemporaria() + QStringLiteral("PORT.INI"));
+  peripherals::TParametrizacaoPeriferico p = parametroPeriferico;
+  io::SerialSettings s = peripherals::configuracaoSerialLeitor(p);
+  if (!p.Parametrizado) {
+    // No station row: the port and its settings are the ones stored when a port was last closed.
+    if (auto salvo = io::loadSerialSettings(peripherals::PastaTemporaria() + QStringLiteral("PORT.INI"))) s = *salvo;
+    p.PortaComunicacaoLeitor = s.portName;
+  }
+  if (!io::PortaDisponivel(p.PortaComunicacaoLeitor)) {
+    janela_.avisar(peripherals::kTituloAdvertencia, peripherals::mensagemPortaInexistente(p.PortaComunicacaoLeitor));
+    return;
+  }
+  QString erro;
+  if (!leitor->open(s, peripherals::paraCodigoSistema(p.StringInicioLeitor),
+                    peripherals::paraCodigoSistema(p.StringFimLeitor), &erro))
+    Monitoragem(QStringLiteral("Leitor: falha ao abrir a porta ") + p.PortaComunicacaoLeitor + QStringLiteral(": ") + erro);
+}
+
+void TThreadLeitura::CriaListaBalanca(qint64 empresa) {
+  if (FListaDeBalanca) return;
+  FListaDeBalanca.emplace();
+  db::Query q(conexao_, sqlListaBalanca());
+  q.setParam(QStringLiteral("CODIGO_EMPRESA"), QVariant(qlonglong(empresa)));
+  q.setParam(QStringLiteral("NOME_ESTACAO"), contexto_.nomeEstacao);
+  q.open();
+  JanelaLeitura& janela = janela_;
+  for (; !q.eof(); q.next()) {
+    BalancaDaEstacao b;
+    b.porta = q.field(QStringLiteral("PORTA")).asString();
+    b.idItem = q.field(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).asInteger();
+    const peripherals::TParametrizacaoPeriferico p =
+        peripherals::CarregarParametrizacaoPeriferico(conexao_, empresa, contexto_.nomeEstacao, b.idItem);
+    if (p.balancaComunicacao == QLatin1String("S")) {
+      // The worker deletes its components on this thread, so the events may reach it.
+      auto* porta = new io::SerialPacketPort(
+          {[&janela](const QByteArray& pacote) {
+             janela.canais().store(Slot::ComPortBalanca,
+                                   peripherals::trimBlanksAndControls(peripherals::deCodigoSistema(pacote)));
+           },
+           [this, &janela](const QString& motivo) {
+             balancaPerdida_ = true;
+             janela.postarStatus(kBalancaDesconectada + motivo);
+             Monitoragem(kBalancaDesconectada + motivo);
+           },
+           [&janela](const QString& texto) { janela.postarMonitoragem(texto); }},
+          janela_.donoComponentes());
+      porta->setReopenMs(kReaberturaBalancaMs, [this, &janela] {
+        balancaPerdida_ = false;
+        janela.postarStatus(kBalancaReconectada);
+        Monitoragem(kBalancaReconectada);
+      });
+      b.componente = porta;
+    } else if (p.balancaComunicacao == QLatin1String("I")) {
+      b.componente = new io::TcpChunkClient(
+          {[&janela](const QByteArray& pedaco) {
+             janela.canais().append(Slot::ClientBalanca, peripherals::deCodigoSistema(pedaco), kMaxTextoRedePendente);
+           },
+           [&janela](const QString& motivo) {
+             janela.postarStatus(QStringLiteral("Balança de rede desconectada: ") + motivo);
+             janela.postarMonitoragem(QStringLiteral("Balança de rede desconectada: ") + motivo);
+           }},
+          janela_.donoComponentes());
+    } else {
+      continue;
+    }
+    FListaDeBalanca->push_back(std::move(b));
+  }
+}
+
+QObject* TThreadLeitura::BalancaDaLista(int Index) const {
+  if (!FListaDeBalanca || Index < 0 || Index >= static_cast<int>(FListaDeBalanca->size()))
+    throw std::out_of_range(QStringLiteral("Índice da lista de balanças fora dos limites (%1)").arg(Index).toStdString());
+  return (*FListaDeBalanca)[static_cast<std::size_t>(Index)].componente.data();
+}
+
+void TThreadLeitura::SetarConfiguracaoBalancaGenerica() { peripherals::configurarBalanca(objBalanca, parametroPeriferico); }
+
+void TThreadLeitura::SetarConfiguracaoBalanca() {
+  // The default item's own component.
+  int indice = -1;
+  if (FListaDeBalanca)
+    for (std::size_t i = 0; i < FListaDeBalanca->size() && indice < 0; ++i)
+      if ((*FListaDeBalanca)[i].idItem == idItemBalancaPadrao_) indice = static_cast<int>(i);
+  const QString& tipo = parametroPeriferico.balancaComunicacao;
+  if (tipo == QLatin1String("S")) {
+    if (ssClientBalanca) ssClientBalanca->close();
+    ComPortBalanca = qobject_cast<io::SerialPacketPort*>(BalancaDaLista(indice));
+    if (!ComPortBalanca) throw std::runtime_error("A balança padrão da estação não é uma balança serial");
+    ComPortBalanca->close();
+    const peripherals::TParametrizacaoPeriferico& p = parametroPeriferico;
+    if (!p.PortaComunicacao.isEmpty()) {
+      if (io::PortaDisponivel(p.PortaComunicacao)) {
+        QString erro;
+        if (!ComPortBalanca->open(peripherals::configuracaoSerialBalanca(p), peripherals::textoDoCaracter(p.CaracterInicio),
+                                  peripherals::textoDoCaracter(p.CaracterFim), &erro))
+          Monitoragem(QStringLiteral("Balança: falha ao abrir a porta ") + p.PortaComunicacao + QStringLiteral(": ") + erro);
+      } else {
+        janela_.avisar(peripherals::kTituloAdvertencia, peripherals::mensagemPortaInexistente(p.PortaComunicacao));
+      }
+    }
+    parametroPeriferico.id_parametro_balanca_item = static_cast<double>(idItemBalancaPadrao_);
+    DetectarPortaSerialBalanca();
+  } else if (tipo == QLatin1String("I")) {
+    ssClientBalanca = qobject_cast<io::TcpChunkClient*>(BalancaDaLista(indice));
+    if (!ssClientBalanca) throw std::runtime_error("A balança padrão da estação não é uma balança de rede");
+    if (ssClientBalanca->isConnected()) return;
+    if (ComPortBalanca) ComPortBalanca->close(peripherals::PastaTemporaria() + QStringLiteral("PORT.INI"));
+    const QString host = parametroPeriferico.balancaIP;
+    const int porta = parametroPeriferico.balancaIpPorta;
+    if (porta <= 0 || porta > 65535 || host.trimmed().isEmpty()) {
+      janela_.avisar(peripherals::kTituloAdvertencia,
+                     peripherals::mensagemFalhaAbrirPortaIp(host, static_cast<quint16>(qBound(0, porta, 65535)),
+                                                            QStringLiteral("Endereço da balança inválido")));
+      return;
+    }
+    ssClientBalanca->open(host, static_cast<quint16>(porta));
+    // Blocks without running the event loop, so no click can start a second worker meanwhile.
+    if (!ssClientBalanca->waitConnected(600))
+      janela_.avisar(peripherals::kTituloAdvertencia,
+                     peripherals::mensagemPortaInexistente(host + QLatin1Char(':') + QString::number(porta)));
+  }
+}
+
+void TThreadLeitura::DetectarPortaSerialBalanca() {
+  if (parametroPeriferico.detectar_porta_serial != 1 || !ComPortBalanca) return;
+  const peripherals::TParametrizacaoPeriferico& p = parametroPeriferico;
+  const io::SerialSettings s = peripherals::configuracaoSerialBalanca(p);
+  // Data that is not this scale's (a reader, another scale) does not make a port the scale's.
+  auto responde = [&](const QString& nome) {
+    return peripherals::saoStringsDaBalanca(io::TestarPortaSerial(nome, s), p);
+  };
+  // The configured port is probed on a port object of its own, so the open component is closed first.
+  ComPortBalanca->close();
+  const bool abertaAntes = !p.PortaComunicacao.isEmpty();
+  if (abertaAntes && responde(p.PortaComunicacao)) {
+    ComPortBalanca->open(s, peripherals::textoDoCaracter(p.CaracterInicio), peripherals::textoDoCaracter(p.CaracterFim));
+    return;
+  }
+  QStringList outras{io::serialDevicePath(p.PortaComunicacaoLeitor)};
+  if (FListaDeBalanca)
+    for (const BalancaDaEstacao& b : *FListaDeBalanca)
+      if (b.idItem != idItemBalancaPadrao_ && !b.porta.isEmpty()) outras << io::serialDevicePath(b.porta);
+  QString achada;
+  for (int n = 1; n <= 20 && achada.isEmpty(); ++n) {
+    const QString nome = QStringLiteral("COM%1").arg(n);
+    if (outras.contains(io::serialDevicePath(nome))) continue;
+    if (responde(nome)) achada = nome;
+  }
+  if (achada.isEmpty()) {
+    janela_.avisar(peripherals::kTituloAdvertencia, kBalancaNaoLocalizada);
+    if (abertaAntes)
+      ComPortBalanca->open(s, peripherals::textoDoCaracter(p.CaracterInicio), peripherals::textoDoCaracter(p.CaracterFim));
+    return;
+  }
+  io::SerialSettings naAchada = s;
+  naAchada.portName = achada;
+  ComPortBalanca->open(naAchada, peripherals::textoDoCaracter(p.CaracterInicio), peripherals::textoDoCaracter(p.CaracterFim));
+  if (achada != p.PortaComunicacao) peripherals::SalvarPortaSerialBalanca(conexao_, p, achada);
+}
+
+void TThreadLeitura::fecharPerifericosSerial() {
+  pesagemAtiva = false;
+  const QString ini = peripherals::PastaTemporaria() + QStringLiteral("PORT.INI");
+  if (ComPortBalanca) {
+    QPointer<io::SerialPacketPort> porta = ComPortBalanca;
+    io::SerialPacketPort* p = porta.data();
+    QMetaObject::invokeMethod(
+        p, [porta, ini] { if (porta) porta->close(ini); }, Qt::AutoConnection);
+  }
+  if (ssClientBalanca) {
+    QPointer<io::TcpChunkClient> cliente = ssClientBalanca;
+    QMetaObject::invokeMethod(
+        cliente.data(), [cliente] { if (cliente) cliente->close(); }, Qt::AutoConnection);
+  }
+}
+
+}  // namespace pa::production

@@ -1,0 +1,18 @@
+#include "ui/window/cores.h"
+
+namespace pa::production::window {
+
+QColor corDoNumero(unsigned numero) {
+  return QColor(static_cast<int>(numero & 0xFF), static_cast<int>((numero >> 8) & 0xFF),
+                static_cast<int>((numero >> 16) & 0xFF));
+}
+
+namespace cores {
+QColor errosGerais() { return corDoNumero(7697919); }
+QColor caixaUtilizada() { return corDoNumero(8454143); }
+QColor executando() { return corDoNumero(204); }
+QColor pronto() { return corDoNumero(0x008000); }
+QColor indisponivel() { return corDoNumero(0xA4A0A0); }
+}  // namespace cores
+
+}  // namespace pa::production::window

@@ -1,0 +1,82 @@
+// The window as the reading worker sees it. Calls from the worker's thread touch only the guarded
+// fields; everything that changes a widget is queued to the user-interface thread.
+#include "db/query.h"
+#include "module/data_module.h"
+#include "ui/window/mostrar_erro.h"
+#include "ui/window/tf_producao_automatizada.h"
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+namespace pa::production::window {
+
+ContextoLinha TF_ProducaoAutomatizada::contexto() const {
+  ContextoLinha c;
+  c.linha = db::Registro::daLinhaAtual(*Q_Empresa);
+  c.parametros = db::Registro::daLinhaAtual(*Q_Parametros);
+  c.parametrosProducao = db::Registro::daLinhaAtual(*Q_ParametrosProducao);
+  c.processo = db::Registro::daLinhaAtual(*Q_Processo);
+  c.primeiraAplipack = db::Registro::daLinhaAtual(*Q_ValidaTodasLinhasAplipack);
+  c.primeiraTorfresma = db::Registro::daLinhaAtual(*Q_ValidaTodasLinhasTorfresma);
+  c.nomeEstacao = nomeEstacao();
+  if (module::dataModuleExiste()) {
+    c.link = module::dataModule().link();
+    c.intervaloDtrMs = module::dataModule().plc().intervaloDtrMs;
+  }
+  return c;
+}
+
+void TF_ProducaoAutomatizada::limparLog() { mmMonitorar->clear(); }
+
+void TF_ProducaoAutomatizada::avisar(const QString& titulo, const QString& texto) {
+  QMessageBox::warning(this, titulo, texto);
+}
+
+QObject* TF_ProducaoAutomatizada::donoComponentes() { return componentes_; }
+
+void TF_ProducaoAutomatizada::marcarErroThread(bool erro, bool reinicia) {
+  vErroThread.store(erro);
+  vReiniciaThread.store(reinicia);
+}
+
+void TF_ProducaoAutomatizada::postarStatus(const QString& texto) {
+  QMetaObject::invokeMethod(this, [this, texto] { edtprogresso->setText(texto); }, Qt::QueuedConnection);
+}
+
+void TF_ProducaoAutomatizada::postarMonitoragem(const QString& texto) {
+  QMetaObject::invokeMethod(this, [this, texto] { Monitoragem(texto); }, Qt::QueuedConnection);
+}
+
+void TF_ProducaoAutomatizada::postarAtualizar() {
+  QMetaObject::invokeMethod(this, [this] { timerGrade_->start(); }, Qt::QueuedConnection);
+}
+
+void TF_ProducaoAutomatizada::postarFalha(const QString& texto) {
+  QMetaObject::invokeMethod(
+      this,
+      [this, texto] {
+        ultimaFalha_ = texto;
+        edtprogresso->setText(texto);
+        Monitoragem(texto);
+      },
+      Qt::QueuedConnection);
+}
+
+void TF_ProducaoAutomatizada::postarPasso(std::function<void()> passo) {
+  QMetaObject::invokeMethod(this, std::move(passo), Qt::QueuedConnection);
+}
+
+void TF_ProducaoAutomatizada::pararProcesso() { ControlaProcesso(0); }
+
+void TF_ProducaoAutomatizada::postarFim(TThreadLeitura* worker) {
+  QMetaObject::invokeMethod(this, [this, worker] { fimDoWorker(worker); }, Qt::QueuedConnection);
+}
+
+void TF_ProducaoAutomatizada::postarPLCPronto(TThreadLeitura* worker) {
+  QMetaObject::invokeMethod(this, [this, worker] { plcPronto(worker); }, Qt::QueuedConnection);
+}
+
+}  // namespace pa::production::window

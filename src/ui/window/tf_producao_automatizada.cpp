@@ -1,0 +1,528 @@
+#include "ui/window/tf_producao_automatizada.h"
+
+#include "core/formato.h"
+#include "db/query.h"
+#include "module/data_module.h"
+#include "module/rotinas.h"
+#include "peripherals/esteira.h"
+#include "production/worker/tthread_leitura.h"
+#include "ui/window/cores.h"
+#include "ui/window/grade_producao.h"
+#include "ui/window/mostrar_erro.h"
+#include "ui/window/tabela_erros.h"
+#include "ui/window/porta_aberta.h"
+#include "ui/window/sql_janela.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QScopeGuard>
+#include <QToolButton>
+#include <algorithm>
+
+namespace pa::production::window {
+
+namespace {
+const QString kIniciar = QStringLiteral("Iniciar");
+const QString kParar = QStringLiteral("Parar");
+const QString kParado = QStringLiteral("Parado");
+const QString kConectandoPLC = QStringLiteral("Conectando ao CLP...");
+constexpr quint16 kPortaDiagnostico = 9095;
+
+// 25 minutes unless the station's settings say otherwise.
+int intervaloReinicio() {
+  return module::dataModuleExiste() ? module::dataModule().plc().reinicioMs : module::ConfiguracaoPlc{}.reinicioMs;
+}
+}  // namespace
+
+TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(db::Connection& conexao, QWidget* parent)
+    : QWidget(parent, Qt::Window), conexao_(conexao) {
+  setObjectName(QStringLiteral("F_ProducaoAutomatizada"));
+  construirLayout();
+
+  Q_Empresa = std::make_unique<db::Query>(conexao_, sql::kEmpresa());
+  MainTable = std::make_unique<db::Query>(conexao_, sql::kMainTable);
+  Q_InicioGrade = std::make_unique<db::Query>(conexao_, sql::kInicioGrade);
+  Q_Processo = std::make_unique<db::Query>(conexao_, sql::kProcesso);
+  Q_Parametros = std::make_unique<db::Query>(conexao_, sql::kParametros);
+  Q_ParametrosProducao = std::make_unique<db::Query>(conexao_, sql::kParametrosProducao);
+  Q_ValidaTodasLinhasAplipack = std::make_unique<db::Query>(conexao_, sql::kValidaTodasLinhasAplipack);
+  Q_ValidaTodasLinhasTorfresma = std::make_unique<db::Query>(conexao_, sql::kValidaTodasLinhasTorfresma);
+
+  TimerThread = new QTimer(this);
+  TimerThread->setObjectName(QStringLiteral("TimerThread"));
+  TimerThread->setInterval(intervaloReinicio());
+  componentes_ = new QObject(this);
+  componentes_->setObjectName(QStringLiteral("componentesEquipamento"));
+  timerGrade_ = new QTimer(this);
+  timerGrade_->setSingleShot(true);
+  timerGrade_->setInterval(0);
+
+  definirBordas(true);
+  setWindowState(Qt::WindowMaximized);
+  conectarEventos();
+  iniciarObservacaoSessao();
+}
+
+TF_ProducaoAutomatizada::~TF_ProducaoAutomatizada() {
+  encerrarObservacaoSessao();
+  // The workers' socket objects are children of this window: the workers go first.
+  encerrarWorkers();
+}
+
+void TF_ProducaoAutomatizada::conectarEventos() {
+  connect(btnInicio, &QPushButton::clicked, this, [this] { protegido(this, [this] { btnInicioClick(); }); });
+  connect(btnatualizar, &QToolButton::clicked, this, [this] { protegido(this, [this] { recarregarGrade(); }); });
+  connect(btnTabelaErros, &QToolButton::clicked, this,
+          [this] { protegido(this, [this] { window::btnTabelaErrosClick(this, conexao_); }); });
+  connect(Button2, &QPushButton::clicked, this, [this] { protegido(this, [this] { Button2Click(); }); });
+  connect(cbMonitorar, &QCheckBox::toggled, this, [this](bool marcado) { cbMonitorarClick(marcado); });
+  connect(cbReiniciaThread, &QCheckBox::toggled, this, [this](bool marcado) { reiniciaMarcado_.store(marcado); });
+  connect(edtprogresso, &QLineEdit::textChanged, this, [this](const QString& t) { edtprogressoChange(t); });
+  connect(DBLookupComboBox1, &QComboBox::currentIndexChanged, this,
+          [this](int i) { protegido(this, [this, i] { DBLookupComboBox1Change(i); }); });
+  connect(cxDateEdit1, &QDateEdit::dateChanged, this, [this] { AtualizaBotaoInicio(); });
+  connect(TimerThread, &QTimer::timeout, this, [this] { protegido(this, [this] { TimerThreadTimer(); }); });
+  connect(timerGrade_, &QTimer::timeout, this, [this] { protegido(this, [this] { btnatualizarClick(); }); });
+  DBLookupComboBox1->installEventFilter(this);
+  // The window sees the keys before its controls do.
+  qApp->installEventFilter(this);
+  edtprogressoChange(edtprogresso->text());
+}
+
+// ---- showing and closing
+
+void TF_ProducaoAutomatizada::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (mostrada_) return;
+  mostrada_ = true;
+  protegido(this, [this] { FormShow(); });
+}
+
+void TF_ProducaoAutomatizada::FormShow() {
+  definirBordas(true);
+  abrirLinhas();
+  Q_ValidaTodasLinhasAplipack->close();
+  Q_ValidaTodasLinhasAplipack->open();
+  Q_ValidaTodasLinhasTorfresma->close();
+  Q_ValidaTodasLinhasTorfresma->open();
+
+  const bool asuan = !Q_Empresa->eof() && peripherals::esteiraDe(Q_Empresa->field(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT")).asString()) ==
+                                             peripherals::Esteira::Asuan;
+  setWindowTitle(asuan ? QStringLiteral("Produção Automática - Asuan")
+                       : QStringLiteral("Produção Automática - Conexão Balança/Leitor Serial"));
+  AtualizaBotaoInicio();
+  cxDateEdit1->setDate(module::DataHoraServidor().soData().data());
+  edtestacao->setText(module::NomeEstacao());
+
+  const QVariant empresa = Q_Empresa->eof() ? QVariant() : Q_Empresa->value(QStringLiteral("codigo_empresa"));
+  Q_Parametros->close();
+  Q_Parametros->setParam(QStringLiteral("codigo_empresa"), empresa);
+  Q_Parametros->open();
+  Q_ParametrosProducao->close();
+  Q_ParametrosProducao->setParam(QStringLiteral("codigo_empresa"), empresa);
+  Q_ParametrosProducao->setParam(QStringLiteral("NOME_ESTACAO"), edtestacao->text());
+  Q_ParametrosProducao->open();
+
+  edtprogresso->setText(QStringLiteral("Aguardando iniciar o processo..."));
+  TimerThread->stop();
+  TimerThread->setInterval(intervaloReinicio());
+  codControleConexao = 10;
+}
+
+void TF_ProducaoAutomatizada::abrirLinhas() {
+  Q_Empresa->close();
+  Q_Empresa->open();
+  // The list starts with no line chosen; the query stands on its first row, which names the
+  // window and gives the parameters' company.
+  {
+    const QSignalBlocker bloqueio(DBLookupComboBox1);
+    DBLookupComboBox1->clear();
+    for (Q_Empresa->first(); !Q_Empresa->eof(); Q_Empresa->next()) {
+      DBLookupComboBox1->addItem(Q_Empresa->field(QStringLiteral("descricao")).asString(),
+                                 Q_Empresa->value(QStringLiteral("id_linha_producao")));
+    }
+    DBLookupComboBox1->setCurrentIndex(-1);
+  }
+  Q_Empresa->first();
+  Q_EmpresaAfterScroll();
+}
+
+void TF_ProducaoAutomatizada::closeEvent(QCloseEvent* event) {
+  FormClose();
+  QWidget::closeEvent(event);
+}
+
+void TF_ProducaoAutomatizada::FormClose() {
+  if (ThreadLeitura && !ThreadLeitura->Terminated()) ThreadLeitura->Terminate();
+  ThreadLeitura = nullptr;
+  fechada_ = true;
+  TimerThread->stop();
+  // Nothing may call the window once it is gone: wait for every worker's end.
+  encerrarWorkers();
+}
+
+void TF_ProducaoAutomatizada::encerrarWorkers() {
+  for (auto& w : workers_) w->Terminate();
+  esperarWorkersComLimite();
+  preparando_ = nullptr;
+  workers_.clear();  // a worker still setting up its PLC link waits for its library call
+  ThreadLeitura = nullptr;
+}
+
+// ---- line, date and start button
+
+void TF_ProducaoAutomatizada::DBLookupComboBox1Change(int indice) {
+  if (indice < 0 || !Q_Empresa->isOpen()) return;
+  Q_Empresa->moveTo(indice);
+  Q_EmpresaAfterScroll();
+}
+
+void TF_ProducaoAutomatizada::Q_EmpresaAfterScroll() {
+  AtualizaBotaoInicio();
+  Q_Processo->close();
+  Q_Processo->setParam(QStringLiteral("ID_LINHA_PRODUCAO"),
+                       Q_Empresa->eof() ? QVariant() : Q_Empresa->value(QStringLiteral("ID_LINHA_PRODUCAO")));
+  Q_Processo->open();
+}
+
+void TF_ProducaoAutomatizada::AtualizaBotaoInicio() {
+  const bool pronto = !edtestacao->text().isEmpty() && !DBLookupComboBox1->currentText().isEmpty() &&
+                      !cxDateEdit1->text().isEmpty();
+  if (pronto) {
+    if (btnInicio->text() != kParar) {
+      pintarPainel(cores::pronto());
+      pnInicio->setEnabled(true);
+    } else {
+      pintarPainel(cores::executando());
+    }
+  } else {
+    pintarPainel(cores::indisponivel());
+    pnInicio->setEnabled(false);
+  }
+}
+
+void TF_ProducaoAutomatizada::pintarPainel(const QColor& cor) {
+  QPalette p = pnInicio->palette();
+  p.setColor(QPalette::Window, cor);
+  pnInicio->setPalette(p);
+}
+
+void TF_ProducaoAutomatizada::definirBordas(bool podeFechar) {
+  Qt::WindowFlags f = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint;
+  if (podeFechar) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (windowFlags() == f) return;
+  const bool visivel = isVisible();
+  const Qt::WindowStates estado = windowState();
+  setWindowFlags(f);  // hides a shown window
+  setWindowState(estado);
+  if (visivel) show();
+}
+
+// ---- start and stop
+
+void TF_ProducaoAutomatizada::btnInicioClick() {
+  if (emInicioOuParada_) return;
+  emInicioOuParada_ = true;
+  const auto fim = qScopeGuard([this] { emInicioOuParada_ = false; });
+  if (btnInicio->text() == kIniciar) {
+    if (workerAnteriorRodando()) {
+      inicioPendente_ = true;
+      edtprogresso->setText(QStringLiteral("Aguardando o término do processo anterior..."));
+      return;
+    }
+    if (!criarWorker()) return;  // set-up gave up (the operator was told why), or goes on
+    ControlaProcesso(1);
+  } else {
+    inicioPendente_ = false;
+    vReiniciaThread.store(false);
+    if (preparando_) {
+      // Given up while the PLC link was being set up: the worker never runs. Its helper lets the
+      // link go after the library call it is in, and the worker goes when it posts its end.
+      preparando_->Terminate();
+      preparando_->DesconectarThread();
+      preparando_ = nullptr;
+    }
+    ControlaProcesso(0);
+  }
+}
+
+bool TF_ProducaoAutomatizada::workerAnteriorRodando() const {
+  // One whose PLC set-up is still under way may hold a connection to the same PLC.
+  return std::any_of(workers_.begin(), workers_.end(),
+                     [](const auto& w) { return (w->Started() && !w->Encerrado()) || w->PreparandoPLC(); });
+}
+
+bool TF_ProducaoAutomatizada::criarWorker() {
+  // True when the new worker can start now. An "Asuan" worker first sets up its PLC link on a
+  // helper thread: the window keeps turning meanwhile, and plcPronto() starts the line.
+  reabrirParametros();
+  std::unique_ptr<TThreadLeitura> novo = TThreadLeitura::Create(*this, conexao_);
+  if (!novo) return false;
+  TThreadLeitura* worker = novo.get();
+  workers_.push_back(std::move(novo));
+  if (worker->esteira() != peripherals::Esteira::Asuan) {
+    ThreadLeitura = worker;
+    return true;
+  }
+  preparando_ = worker;
+  edtprogresso->setText(kConectandoPLC);
+  btnInicio->setText(kParar);  // the operator may give up on the start
+  pintarPainel(cores::executando());
+  return false;
+}
+
+void TF_ProducaoAutomatizada::plcPronto(TThreadLeitura* worker) {
+  const bool conhecido = std::any_of(workers_.begin(), workers_.end(), [worker](const auto& w) { return w.get() == worker; });
+  if (!conhecido) return;  // already freed by the window's close
+  if (worker != preparando_) {
+    // Stopped during its set-up: it never ran, and its link is released.
+    soltarWorker(worker);
+    iniciarPendente();
+    return;
+  }
+  preparando_ = nullptr;
+  // The set-up's warning is modal: its event loop must not start or stop a worker meanwhile.
+  emInicioOuParada_ = true;
+  const auto fim = qScopeGuard([this] { emInicioOuParada_ = false; });
+  bool concluiu = false;
+  protegido(this, [&] {
+    worker->ConcluirPLC();
+    concluiu = true;
+  });
+  if (!concluiu) {
+    // The set-up failed beyond its own error handling (the operator was told): nothing starts.
+    soltarWorker(worker);
+    ControlaProcesso(0);
+    avisarSessaoAoParar();
+    return;
+  }
+  ThreadLeitura = worker;
+  ControlaProcesso(1);
+}
+
+void TF_ProducaoAutomatizada::reabrirParametros() {
+  // The worker reads the production parameters of the selected line's company.
+  if (Q_Empresa->eof()) return;
+  Q_Parametros->close();
+  Q_Parametros->setParam(QStringLiteral("codigo_empresa"), Q_Empresa->value(QStringLiteral("codigo_empresa")));
+  Q_Parametros->open();
+}
+
+void TF_ProducaoAutomatizada::ControlaProcesso(int estado) {
+  if (estado == 1) {
+    definirBordas(false);
+    vErroThread.store(false);
+    ultimaFalha_.clear();
+    vReiniciaThread.store(cbReiniciaThread->isChecked());
+    edtprogresso->setText(QStringLiteral("Aguardando a pesagem..."));
+    btnInicio->setText(kParar);
+    pintarPainel(cores::executando());
+    if (ThreadLeitura && ThreadLeitura->esteira() == peripherals::Esteira::Asuan) TimerThread->start();
+    if (ThreadLeitura) {
+      ThreadLeitura->LimpaVariaveis();
+      const QVariant rendimento = module::ValorConfiguracao(QStringLiteral("utiliza_rendimento"));
+      ThreadLeitura->setUtilizaRendimento(rendimento.isNull() ? QVariant(0) : rendimento);
+      ThreadLeitura->setIdioma(0);
+      if (!ThreadLeitura->Started()) ThreadLeitura->Start();
+    }
+    DBLookupComboBox1->setEnabled(false);
+    cxDateEdit1->setEnabled(false);
+  } else {
+    definirBordas(true);
+    edtprogresso->setText(kParado);
+    btnInicio->setText(kIniciar);
+    pintarPainel(cores::pronto());
+    // The window's own link components are never opened; the worker's links close below.
+    if (ThreadLeitura && ThreadLeitura->esteira() == peripherals::Esteira::Asuan) TimerThread->stop();
+    if (ThreadLeitura) {
+      // The PLC must learn first that the line no longer takes boxes, while its link is still up.
+      if (ThreadLeitura->esteira() == peripherals::Esteira::Asuan) ThreadLeitura->BaixarDSR();
+      if (!ThreadLeitura->Terminated()) {
+        ThreadLeitura->DesconectarThread();
+        ThreadLeitura->Terminate();
+      }
+      Monitoragem(QStringLiteral("Finalizando Processo"));
+      // A worker whose start failed half-way never runs, so it never reports its end: it goes now.
+      if (!ThreadLeitura->Started()) soltarWorker(ThreadLeitura);
+    }
+    DBLookupComboBox1->setEnabled(true);
+    cxDateEdit1->setEnabled(true);
+  }
+}
+
+void TF_ProducaoAutomatizada::ExecutarDepoisThread() {
+  edtprogresso->setText(kParado);
+  if (vErroThread.load()) {
+    ControlaProcesso(0);
+    // The operator must see why the line stopped, not only that it did.
+    if (!ultimaFalha_.isEmpty()) edtprogresso->setText(kParado + QStringLiteral(" - ") + ultimaFalha_);
+  }
+  if (vReiniciaThread.load() && ThreadLeitura && ThreadLeitura->Terminated()) {
+    // Restarting after a fault takes a new worker, as "Iniciar" does.
+    reiniciarAposFalha();
+  }
+  avisarSessaoAoParar();
+}
+
+void TF_ProducaoAutomatizada::fimDoWorker(TThreadLeitura* worker) {
+  const bool conhecido = std::any_of(workers_.begin(), workers_.end(), [worker](const auto& w) { return w.get() == worker; });
+  if (!conhecido) return;  // already freed by the window's close
+  // A worker that was replaced before it ended leaves the window to its successor.
+  if (worker == ThreadLeitura && !fechada_) protegido(this, [this] { ExecutarDepoisThread(); });
+  soltarWorker(worker);
+  iniciarPendente();
+}
+
+void TF_ProducaoAutomatizada::iniciarPendente() {
+  if (inicioPendente_ && !fechada_ && !workerAnteriorRodando()) {
+    inicioPendente_ = false;
+    protegido(this, [this] { btnInicioClick(); });
+  }
+}
+
+void TF_ProducaoAutomatizada::soltarWorker(TThreadLeitura* worker) {
+  if (ThreadLeitura == worker) ThreadLeitura = nullptr;
+  if (preparando_ == worker) preparando_ = nullptr;
+  // Looked up again: the end handler may have added a successor.
+  auto it = std::find_if(workers_.begin(), workers_.end(), [worker](const auto& w) { return w.get() == worker; });
+  if (it == workers_.end()) return;
+  std::unique_ptr<TThreadLeitura> fim = std::move(*it);
+  workers_.erase(it);
+  fim.reset();  // joins its finished thread
+  if (workers_.empty()) emit semWorkers();
+}
+
+void TF_ProducaoAutomatizada::TimerThreadTimer() {
+  // Stops the running worker and starts a fresh one.
+  btnInicioClick();
+  btnInicioClick();
+}
+
+// ---- keys
+
+bool TF_ProducaoAutomatizada::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+      static_cast<QWidget*>(watched)->window() == this) {
+    if (FormKeyDown(static_cast<QKeyEvent*>(event)->key())) return true;
+  }
+  if (watched == DBLookupComboBox1 && event->type() == QEvent::FocusOut) AtualizaBotaoInicio();
+  return QWidget::eventFilter(watched, event);
+}
+
+bool TF_ProducaoAutomatizada::FormKeyDown(int tecla) {
+  if (tecla != Qt::Key_F10) return false;
+  if (pnInicio->isEnabled()) protegido(this, [this] { btnInicioClick(); });
+  return true;
+}
+
+// ---- grid, status line, log, diagnostics
+
+void TF_ProducaoAutomatizada::btnatualizarClick() {
+  const VistaGrade vista{cxDateEdit1->date(),
+                         Q_Empresa->isOpen() && !Q_Empresa->eof()
+                             ? Q_Empresa->field(QStringLiteral("id_linha_producao")).asInteger()
+                             : qint64(0)};
+  const bool novaVista = vistaGrade_ != vista;
+  const qint64 limite = GradeProducaoModel::kMaxLinhas;
+
+  qint64 ultimo = grade_->ultimoId();
+  if (novaVista) {
+    Q_InicioGrade->close();
+    Q_InicioGrade->setParam(QStringLiteral("data_criacao"), vista.dia);
+    Q_InicioGrade->setParam(QStringLiteral("id_linha_producao"), QVariant(vista.linha));
+    Q_InicioGrade->setParam(QStringLiteral("limite"), QVariant(limite));
+    Q_InicioGrade->open();
+    ultimo = Q_InicioGrade->field(QStringLiteral("ultimo")).asInteger();
+    Q_InicioGrade->close();
+  }
+
+  MainTable->close();
+  MainTable->setParam(QStringLiteral("data_criacao"), vista.dia);
+  MainTable->setParam(QStringLiteral("id_linha_producao"), QVariant(vista.linha));
+  MainTable->setParam(QStringLiteral("ultimo"), QVariant(ultimo));
+  MainTable->setParam(QStringLiteral("limite"), QVariant(limite));
+  MainTable->open();
+
+  // Whoever looks at older rows keeps them in view; at the top the newest rows keep coming in.
+  const PosicaoGrade posicao = posicaoGrade();
+  if (novaVista) {
+    grade_->carregar(*MainTable, ultimo);
+    vistaGrade_ = vista;
+  } else {
+    grade_->acrescentar(*MainTable);
+  }
+  restaurarPosicaoGrade(posicao);
+}
+
+TF_ProducaoAutomatizada::PosicaoGrade TF_ProducaoAutomatizada::posicaoGrade() const {
+  PosicaoGrade p;
+  const int topo = cxGrid1->rowAt(0);
+  if (topo > 0) p.topo = grade_->idDaLinha(topo);
+  const QModelIndex atual = cxGrid1->currentIndex();
+  if (atual.isValid()) {
+    p.atual = grade_->idDaLinha(atual.row());
+    p.coluna = atual.column();
+  }
+  return p;
+}
+
+void TF_ProducaoAutomatizada::restaurarPosicaoGrade(const PosicaoGrade& posicao) {
+  if (posicao.atual != 0) {
+    const int linha = grade_->linhaDoId(posicao.atual);
+    if (linha >= 0)
+      cxGrid1->selectionModel()->setCurrentIndex(grade_->index(linha, posicao.coluna), QItemSelectionModel::NoUpdate);
+  }
+  if (posicao.topo != 0) {
+    const int linha = grade_->linhaDoId(posicao.topo);
+    if (linha >= 0) {
+      // The view lays out new rows later; its scroll range must know them now.
+      cxGrid1->doItemsLayout();
+      cxGrid1->scrollTo(grade_->index(linha, 0), QAbstractItemView::PositionAtTop);
+    }
+  }
+}
+
+void TF_ProducaoAutomatizada::recarregarGrade() {
+  vistaGrade_.reset();
+  btnatualizarClick();
+}
+
+void TF_ProducaoAutomatizada::edtprogressoChange(const QString& texto) {
+  QPalette p = edtprogresso->palette();
+  // Red for a stopped line, with or without the reason after "Parado".
+  p.setColor(QPalette::Text, texto.startsWith(kParado) ? QColor(Qt::red) : QColor(Qt::black));
+  edtprogresso->setPalette(p);
+}
+
+void TF_ProducaoAutomatizada::Monitoragem(const QString& FMsg) {
+  if (!cbMonitorar->isChecked()) return;
+  mmMonitorar->appendPlainText(formatarDataHora(QStringLiteral("dd/mm/yyyy hh:nn:ss:zzz"), DataHora::agora()) +
+                               QStringLiteral(": ") + FMsg);
+}
+
+void TF_ProducaoAutomatizada::cbMonitorarClick(bool marcado) {
+  if (marcado) mmMonitorar->clear();
+  mmMonitorar->setVisible(marcado);
+  pnlLog->setVisible(marcado);
+}
+
+void TF_ProducaoAutomatizada::Button2Click() {
+  const QString host = module::dataModuleExiste() ? module::dataModule().hostDiagnostico() : QString();
+  QMessageBox::information(this, windowTitle(),
+                           PortIsOpen(kPortaDiagnostico, host) ? QStringLiteral("OPEN") : QStringLiteral("NOT OPEN"));
+}
+
+QString TF_ProducaoAutomatizada::nomeEstacao() const { return edtestacao->text(); }
+
+}  // namespace pa::production::window

@@ -1,0 +1,207 @@
+#pragma once
+
+#include "peripherals/receive_slots.h"
+#include "production/worker/janela_leitura.h"
+
+#include <QDate>
+#include <QWidget>
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTableView;
+class QTimer;
+class QToolButton;
+
+namespace pa::db {
+class Connection;
+class Query;
+}  // namespace pa::db
+
+namespace pa::production {
+class TThreadLeitura;
+}
+
+namespace pa::production::window {
+
+class GradeProducaoModel;
+
+// The automated production monitor: the operator picks a line and a date, starts and stops the
+// line, and watches the status line, the day's records and the worker's log. The window does not
+// process boxes; the reading worker does, and reports back through JanelaLeitura.
+class TF_ProducaoAutomatizada : public QWidget, public JanelaLeitura {
+  Q_OBJECT
+  // For robots that drive the window by its object names: is any worker still running?
+  Q_PROPERTY(bool temWorker READ temWorker NOTIFY semWorkers)
+public:
+  explicit TF_ProducaoAutomatizada(db::Connection& conexao, QWidget* parent = nullptr);
+  ~TF_ProducaoAutomatizada() override;
+
+  void AtualizaBotaoInicio();
+  void ControlaProcesso(int estado);
+  void Monitoragem(const QString& FMsg);
+  void ExecutarDepoisThread();
+
+  // Handlers, also reached by F10, the timer and the worker.
+  void btnInicioClick();
+  void btnatualizarClick();  // brings the grid up to date: the new rows only, unless the view changed
+  void recarregarGrade();    // the refresh button: reads the view's rows again
+  void Button2Click();
+
+  TThreadLeitura* threadLeitura() const { return ThreadLeitura; }  // the current worker, or null
+  bool erroThread() const { return vErroThread.load(); }
+  bool temWorker() const { return !workers_.empty(); }
+  GradeProducaoModel& grade() const { return *grade_; }
+
+  // JanelaLeitura
+  ContextoLinha contexto() const override;
+  void limparLog() override;
+  void avisar(const QString& titulo, const QString& texto) override;
+  QObject* donoComponentes() override;
+  peripherals::ReceiveSlots& canais() override { return canais_; }
+  bool reiniciaMarcado() const override { return reiniciaMarcado_.load(); }
+  void marcarErroThread(bool erro, bool reinicia) override;
+  void postarStatus(const QString& texto) override;
+  void postarMonitoragem(const QString& texto) override;
+  void postarAtualizar() override;
+  void postarFalha(const QString& texto) override;
+  void postarFim(TThreadLeitura* worker) override;
+  void postarPLCPronto(TThreadLeitura* worker) override;
+  void postarPasso(std::function<void()> passo) override;
+  void pararProcesso() override;
+
+signals:
+  void semWorkers();  // the last running worker has ended and was freed
+
+protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void construirLayout();
+  void conectarEventos();
+
+  void FormShow();
+  void FormClose();
+  bool FormKeyDown(int tecla);
+  void Q_EmpresaAfterScroll();
+  void DBLookupComboBox1Change(int indice);
+  void cbMonitorarClick(bool marcado);
+  void edtprogressoChange(const QString& texto);
+  void TimerThreadTimer();
+
+  void abrirLinhas();
+  void reabrirParametros();
+  bool criarWorker();
+  bool workerAnteriorRodando() const;
+  void fimDoWorker(TThreadLeitura* worker);
+  void plcPronto(TThreadLeitura* worker);
+  void iniciarPendente();
+  void soltarWorker(TThreadLeitura* worker);
+  void encerrarWorkers();
+  void definirBordas(bool podeFechar);
+  void pintarPainel(const QColor& cor);
+  QString nomeEstacao() const;
+
+  // The database session's loss and return, and bounded waits for the workers
+  // (tf_producao_sessao.cpp).
+  class ObservadorSessaoJanela;
+  void iniciarObservacaoSessao();
+  void encerrarObservacaoSessao();
+  void aoPerderSessao(const QString& motivo);
+  void aoRestabelecerSessao();
+  void reiniciarAposFalha();
+  void tentarReinicioAguardandoSessao();
+  void avisarSessaoAoParar();
+  void esperarWorkersComLimite();
+
+  db::Connection& conexao_;
+  std::shared_ptr<ObservadorSessaoJanela> observadorSessao_;  // shared: its type is complete only in its own file
+  QTimer* reinicioSessao_ = nullptr;  // retries a restart while the database does not answer
+
+  // visible components
+  QWidget* pnTopo = nullptr;
+  QComboBox* DBLookupComboBox1 = nullptr;
+  QDateEdit* cxDateEdit1 = nullptr;
+  QLineEdit* edtestacao = nullptr;
+  QFrame* pnInicio = nullptr;
+  QPushButton* btnInicio = nullptr;
+  QLineEdit* edtprogresso = nullptr;
+  QToolButton* btnatualizar = nullptr;
+  QToolButton* btnTabelaErros = nullptr;
+  QTableView* cxGrid1 = nullptr;
+  QFrame* pnERROR_9999 = nullptr;
+  QFrame* pnERROR_0005 = nullptr;
+  QLabel* lblTituloAtalho = nullptr;
+  QLabel* Label4 = nullptr;
+  QCheckBox* cbMonitorar = nullptr;
+  QCheckBox* cbReiniciaThread = nullptr;
+  QFrame* pnlLog = nullptr;
+  QPlainTextEdit* mmMonitorar = nullptr;
+  QPushButton* Button1 = nullptr;
+  QSpinBox* SpinEdit1 = nullptr;
+  QPushButton* Button2 = nullptr;
+  GradeProducaoModel* grade_ = nullptr;
+  // What the grid's rows were read for; another date or line reads them again.
+  struct VistaGrade {
+    QDate dia;
+    qint64 linha = -1;
+    bool operator==(const VistaGrade&) const = default;
+  };
+  std::optional<VistaGrade> vistaGrade_;
+  // Where the operator stands in the grid, by row id: the top row when scrolled down (0 at the
+  // top, where the newest rows keep coming in) and the current cell.
+  struct PosicaoGrade {
+    qint64 topo = 0;
+    qint64 atual = 0;
+    int coluna = 0;
+  };
+  PosicaoGrade posicaoGrade() const;
+  void restaurarPosicaoGrade(const PosicaoGrade& posicao);
+  std::unique_ptr<db::Query> Q_InicioGrade;
+  // The worker's refresh requests wait for this zero-time timer: what the event loop already has
+  // (the box's answer going out on its socket) goes first, and a burst of boxes costs one refresh.
+  QTimer* timerGrade_ = nullptr;
+
+  // non-visual components
+  std::unique_ptr<db::Query> Q_Empresa, MainTable, Q_Processo, Q_Parametros, Q_ParametrosProducao,
+      Q_ValidaTodasLinhasAplipack, Q_ValidaTodasLinhasTorfresma;
+  QTimer* TimerThread = nullptr;
+  QObject* componentes_ = nullptr;  // parent of the worker's port and socket objects
+
+  // fields shared with the worker
+  peripherals::ReceiveSlots canais_;
+  std::atomic<bool> vErroThread{false};
+  std::atomic<bool> vReiniciaThread{false};
+  std::atomic<bool> reiniciaMarcado_{false};
+  int codControleConexao = 0;
+
+  // Every worker that may still call the window: the current one and any that was stopped or
+  // replaced and is finishing its last box. Each is freed by its own end handler.
+  std::vector<std::unique_ptr<TThreadLeitura>> workers_;
+  TThreadLeitura* ThreadLeitura = nullptr;
+  // "Asuan": the worker whose PLC link is being set up; the line starts when that is done.
+  TThreadLeitura* preparando_ = nullptr;
+  bool mostrada_ = false;
+  bool fechada_ = false;
+  // Start and stop do not nest: a modal message during a worker's set-up runs an event loop in
+  // which a click, F10 or the timer could otherwise start a second worker.
+  bool emInicioOuParada_ = false;
+  // "Iniciar" came while the stopped worker was still finishing its last box: the line starts
+  // once that worker has ended, so that never two workers run for one window.
+  bool inicioPendente_ = false;
+  QString ultimaFalha_;  // why the last run ended through its fault path
+};
+
+}  // namespace pa::production::window

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "module/settings.h"
+#include "ui/window/tf_producao_automatizada.h"
+#include "test_database.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+
+namespace pa::production::window::test {
+
+// A fresh database with two lines of the operator (a Torfresma line on a free loopback port and a
+// serial station line), today's automatic-production rows of both, and the real window shown
+// offscreen on the module's shared connection.
+class JanelaFixture : public ::testing::Test {
+protected:
+  static constexpr qint64 kLinhaTorfresma = 10;
+  static constexpr qint64 kLinhaSerial = 20;
+
+  void SetUp() override;
+  void TearDown() override;
+
+  template <typename W>
+  W* componente(const char* nome) const {
+    W* w = janela->findChild<W*>(QString::fromLatin1(nome));
+    EXPECT_NE(w, nullptr) << nome;
+    return w;
+  }
+
+  void selecionaLinha(qint64 id);  // as the operator picks it in the list
+  void atualizaGrade();            // the refresh button
+  void teclaF10();
+  static bool esperar(const std::function<bool()>& condicao, int ms = 10000);
+
+  // A suite's own rows and settings, before the window opens on them.
+  virtual void antesDaJanela() {}
+
+  std::unique_ptr<pa::test::TestDatabase> banco;
+  module::ConfiguracaoModulo configuracao;  // the module's settings; the login is the fixture's
+  std::unique_ptr<TF_ProducaoAutomatizada> janela;
+};
+
+}  // namespace pa::production::window::test
