@@ -34,7 +34,7 @@ QString numeroParaTexto(double valor) {
   return t;
 }
 
-std::optional<double> textoParaNumeroOpcional(const QString& texto) {
+std::optional<double> numeroDoTextoOpcional(const QString& texto) {
   QString t = texto.trimmed();
   if (t.isEmpty()) return std::nullopt;
   const QChar dec = formato().separadorDecimal;
@@ -52,8 +52,8 @@ std::optional<double> textoParaNumeroOpcional(const QString& texto) {
   return v;
 }
 
-double textoParaNumero(const QString& texto) {
-  if (auto v = textoParaNumeroOpcional(texto)) return *v;
+double numeroDoTexto(const QString& texto) {
+  if (auto v = numeroDoTextoOpcional(texto)) return *v;
   throw std::invalid_argument(QStringLiteral("'%1' is not a valid floating point value").arg(texto).toStdString());
 }
 

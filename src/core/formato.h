@@ -21,9 +21,9 @@ Formato& formato();  // module-wide settings; set at library start
 // Number as the ERP's clients write it: up to 15 significant digits, no grouping ("12,35", "1234").
 QString numeroParaTexto(double valor);
 // Strict reading of a number in the module's format (blanks around it allowed, no grouping).
-std::optional<double> textoParaNumeroOpcional(const QString& texto);
+std::optional<double> numeroDoTextoOpcional(const QString& texto);
 // Same, but a text that is not a number is an error (std::invalid_argument with the reason).
-double textoParaNumero(const QString& texto);
+double numeroDoTexto(const QString& texto);
 // Integer reading: optional sign and digits only.
 std::optional<qint64> textoParaInteiro(const QString& texto);
 

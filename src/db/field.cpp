@@ -20,7 +20,7 @@ double Field::asFloat() const {
   if (value_.metaType() == QMetaType::fromType<DataHora>()) return value_.value<DataHora>().dias();
   switch (value_.metaType().id()) {
     case QMetaType::Double: case QMetaType::LongLong: case QMetaType::Int: return value_.toDouble();
-    default: return textoParaNumero(value_.toString());
+    default: return numeroDoTexto(value_.toString());
   }
 }
 

@@ -72,7 +72,7 @@ QString gerarNumeroCaixa(TEtiqueta& etq) {
     QString numero = formatarMascaraCaixa(mascara, static_cast<qint64>(std::llround(n)));
     // 5.
     if (imprimeEmpresa == 1) {
-      const std::optional<double> fabrica = textoParaNumeroOpcional(etq.codigoFabricaCodBar);
+      const std::optional<double> fabrica = numeroDoTextoOpcional(etq.codigoFabricaCodBar);
       if (!fabrica)
         throw std::invalid_argument("código de fábrica da linha não numérico: \"" + etq.codigoFabricaCodBar.toStdString() + "\"");
       numero += formatarMascaraCaixa(QStringLiteral("000"), static_cast<qint64>(std::llround(*fabrica)));

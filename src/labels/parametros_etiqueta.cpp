@@ -119,7 +119,7 @@ std::optional<QVariant> converter(const QVariant& v, quint8 tipo) {
     }
     case TipoFlutuante: {
       if (v.metaType().id() == QMetaType::QString) {
-        const auto n = textoParaNumeroOpcional(v.toString());
+        const auto n = numeroDoTextoOpcional(v.toString());
         return n ? std::optional<QVariant>(QVariant(*n)) : std::nullopt;
       }
       const double n = v.toDouble(&ok);

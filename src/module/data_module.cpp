@@ -45,7 +45,7 @@ void TDataModule_Library::Database1AfterConnect(db::Connection& conexao) {
     db::Query q(conexao, QStringLiteral("CALL TOVRA.SET_NLS_PARAMETERS()"));
     q.execute();
   }
-  const std::optional<double> empresa = textoParaNumeroOpcional(conexao.paramValue(QStringLiteral("DEFAULT COMPANY")));
+  const std::optional<double> empresa = numeroDoTextoOpcional(conexao.paramValue(QStringLiteral("DEFAULT COMPANY")));
   db::Query q(conexao, kSetEmpresa);
   q.setParam(QStringLiteral("empresa"), empresa.value_or(1.0));
   q.execute();

@@ -62,13 +62,13 @@ MensagemAplipack decomporAplipack(const QString& msg) {
   if (!peso.isEmpty()) {
     const qsizetype ponto = peso.indexOf(QLatin1Char('.'));
     if (ponto >= 0) peso[ponto] = QLatin1Char(',');
-    m.gramas = pa::numeroParaTexto(pa::textoParaNumero(peso) * 1000);
+    m.gramas = pa::numeroParaTexto(pa::numeroDoTexto(peso) * 1000);
   }
   return m;
 }
 
 QString montarLeituraAplipack(const MensagemAplipack& msg, const QString& idPreEtiqueta) {
-  const QString produto = pa::numeroParaTexto(pa::textoParaNumero(msg.codigoProduto));
+  const QString produto = pa::numeroParaTexto(pa::numeroDoTexto(msg.codigoProduto));
   return CompletarZerosEsquerda(produto, 9) + CompletarZerosEsquerda(idPreEtiqueta, 10) +
          QLatin1String("R") + QLatin1String("1") + msg.complemento + QLatin1String("%") + msg.gramas +
          QLatin1String("g");
@@ -80,7 +80,7 @@ double TextoParaNumero(const QString& texto, double padrao) {
   const QChar decimal = pa::formato().separadorDecimal;
   QString t = texto;
   t.remove(decimal == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(','));
-  return pa::textoParaNumeroOpcional(t).value_or(padrao);
+  return pa::numeroDoTextoOpcional(t).value_or(padrao);
 }
 
 }  // namespace pa::peripherals

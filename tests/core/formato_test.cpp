@@ -31,10 +31,10 @@ TEST(Formato, NumerosNoFormatoDoModulo) {
   EXPECT_EQ(numeroParaTexto(0.000001), QStringLiteral("1E-6"));
   EXPECT_EQ(formatarNumero(QStringLiteral("#,##0.00"), 1234567.891), QStringLiteral("1.234.567,89"));
   EXPECT_EQ(formatarNumero(QStringLiteral("0.000"), -0.0001), QStringLiteral("0,000"));
-  EXPECT_EQ(textoParaNumeroOpcional(QStringLiteral(" 12,5 ")), 12.5);
-  EXPECT_FALSE(textoParaNumeroOpcional(QStringLiteral("12.5")).has_value());  // "." is not the separator
-  EXPECT_FALSE(textoParaNumeroOpcional(QStringLiteral("1.234,5")).has_value());
-  EXPECT_THROW(textoParaNumero(QStringLiteral("12g")), std::invalid_argument);
+  EXPECT_EQ(numeroDoTextoOpcional(QStringLiteral(" 12,5 ")), 12.5);
+  EXPECT_FALSE(numeroDoTextoOpcional(QStringLiteral("12.5")).has_value());  // "." is not the separator
+  EXPECT_FALSE(numeroDoTextoOpcional(QStringLiteral("1.234,5")).has_value());
+  EXPECT_THROW(numeroDoTexto(QStringLiteral("12g")), std::invalid_argument);
   EXPECT_EQ(textoParaInteiro(QStringLiteral("-42")), 42 * -1);
   EXPECT_FALSE(textoParaInteiro(QStringLiteral("4,2")).has_value());
 }

@@ -134,7 +134,7 @@ bool TThreadLeitura::reimprimeEtiquetaPendente() {
     labels::TEtiqueta etq = pedidoEtiquetaCaixa(1, numeroCaixa);
     etq.dataProducao = data_producao.value_or(DataHora{});
     etq.dataImpressa = data_producao ? data_producao->soData() : DataHora{};
-    etq.numeroLote = textoParaNumeroOpcional(f("numero_lote").asString().trimmed()).value_or(0.0);
+    etq.numeroLote = numeroDoTextoOpcional(f("numero_lote").asString().trimmed()).value_or(0.0);
     etq.pesoLiquido = f("peso").asFloat();
     etq.pesoBruto = etq.pesoLiquido + f("tara_agregada").asFloat();
     etq.idIdioma = f("id_idioma").value();

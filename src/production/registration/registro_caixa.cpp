@@ -64,7 +64,7 @@ const QString kLayout = QStringLiteral(
 
 QVariant dataOuNulo(const std::optional<DataHora>& d) { return d ? QVariant::fromValue(*d) : QVariant(); }
 
-double numeroOuZero(const QString& texto) { return textoParaNumeroOpcional(texto.trimmed()).value_or(0.0); }
+double numeroOuZero(const QString& texto) { return numeroDoTextoOpcional(texto.trimmed()).value_or(0.0); }
 
 }  // namespace
 

@@ -41,7 +41,7 @@ bool faltaQuantidadePecas(peripherals::Esteira esteira, const QString& pecas) {
 }
 
 std::optional<double> pesoEmKg(const QString& gramas) {
-  const auto valor = textoParaNumeroOpcional(gramas);
+  const auto valor = numeroDoTextoOpcional(gramas);
   if (!valor) return std::nullopt;
   return *valor / 1000.0;
 }

@@ -57,7 +57,7 @@ void TThreadLeitura::CalculaTara() {
   e.taraGancheiraProduto = Q_DetalhesProduto->field(QStringLiteral("tara_gancheira")).asFloat();
   e.taraCarretilhaParametro = Q_Parametros->field(QStringLiteral("tara_carretilha")).asFloat();
   e.taraGancheiraParametro = Q_Parametros->field(QStringLiteral("tara_gancheira")).asFloat();
-  const regras::Tara t = regras::calculaTara(e);
+  const regras::Tara t = regras::taraCalculada(e);
   vUtilizaEmbalagemPlastica = t.vUtilizaEmbalagemPlastica;
   peso_embalagem_externa = t.peso_embalagem_externa;
   tara_embalagem = t.tara_embalagem;

@@ -55,7 +55,7 @@ ResultadoPesoPadrao regraPesoPadrao(double liquido, const PesoPadrao& padrao) {
   return r;
 }
 
-Tara calculaTara(const EntradaTara& e) {
+Tara taraCalculada(const EntradaTara& e) {
   Tara t;
   t.vUtilizaEmbalagemPlastica = e.utilizaEmbalagemPlastica;
   t.peso_embalagem_externa = e.pesoEmbalagem;

@@ -74,7 +74,7 @@ struct Tara {
   double peso_embalagem_externa = 0, tara_embalagem = 0, peso_embalagem_agregado = 0, taraAgregada = 0;
   double vUtilizaEmbalagemPlastica = 0;
 };
-Tara calculaTara(const EntradaTara& e);
+Tara taraCalculada(const EntradaTara& e);
 
 // -- dates
 

@@ -85,11 +85,11 @@ QString TThreadLeitura::GetValueAplipack() {
     return mensagem;
   }
   if (m.idAlfa.isEmpty() || m.idAlfa == QString(m.idAlfa.size(), QLatin1Char('0')) ||
-      !pa::textoParaNumeroOpcional(m.codigoProduto)) {
+      !pa::numeroDoTextoOpcional(m.codigoProduto)) {
     vERRO = erros::ERROR_0001;
     return mensagem;
   }
-  if (m.gramas.isEmpty() || pa::textoParaNumero(m.gramas) <= 0) vERRO = erros::ERROR_0002;
+  if (m.gramas.isEmpty() || pa::numeroDoTexto(m.gramas) <= 0) vERRO = erros::ERROR_0002;
 
   QString idPreEtiqueta;
   if (vERRO.isEmpty()) {

@@ -63,7 +63,7 @@ QString TThreadLeitura::GetValueSerial() {
     if (!leitura::preEtiquetaLegivel(idPreEtiqueta)) vERRO = erros::ERROR_0001;
     if (vERRO.isEmpty()) {
       Q_Aux->setSql(sql::kPreEtiquetaPorId);
-      Q_Aux->setParam(QStringLiteral("id_pre_etiqueta"), pa::textoParaNumero(idPreEtiqueta));
+      Q_Aux->setParam(QStringLiteral("id_pre_etiqueta"), pa::numeroDoTexto(idPreEtiqueta));
       Q_Aux->open();
       if (Q_Aux->eof()) vERRO = erros::ERROR_0004;
       else vLinhaProducao = Q_Aux->field(QStringLiteral("id_linha_producao")).asInteger();
@@ -86,7 +86,7 @@ QString TThreadLeitura::GetValueSerial() {
     if (vERRO.isEmpty()) {
       const QString peso = pesar();
       if (peso.isEmpty()) vERRO = erros::ERROR_0002;
-      else resultado += pa::numeroParaTexto(pa::textoParaNumero(peso) * 1000) + QLatin1Char('g');
+      else resultado += pa::numeroParaTexto(pa::numeroDoTexto(peso) * 1000) + QLatin1Char('g');
     }
   }
 

@@ -129,12 +129,12 @@ TEST(RegrasCaixa, Tara) {
       {"outra classificacao", outra, 0.9, 0, 0},
   };
   for (const Caso& c : casos) {
-    const Tara t = calculaTara(c.e);
+    const Tara t = taraCalculada(c.e);
     EXPECT_DOUBLE_EQ(t.p_tara, c.tara) << c.nome;
     EXPECT_DOUBLE_EQ(t.p_pesoCarretilha, c.carretilha) << c.nome;
     EXPECT_DOUBLE_EQ(t.p_pesoGancheira, c.gancheira) << c.nome;
   }
-  const Tara p = calculaTara(plastico);
+  const Tara p = taraCalculada(plastico);
   EXPECT_DOUBLE_EQ(p.peso_embalagem_agregado, 0.02);
   EXPECT_DOUBLE_EQ(p.taraAgregada, 0.3);
 }

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace pa::production {
+
+// Until when a reading may still be answered. A controller gives up on a box after its own
+// time-out and moves on to the next; whatever is done with the reading after that would be
+// answered to another box. Judged by the link's clock, so tests move time without sleeping.
+struct Prazo {
+  using Relogio = std::chrono::steady_clock;
+  std::optional<Relogio::time_point> ate;  // none: the reading is never answered, so never late
+  std::function<Relogio::time_point()> agora;
+
+  bool vencido() const { return ate && (agora ? agora() : Relogio::now()) > *ate; }
+};
+
+// One reading as its source hands it to the box cycle: the start of the box in flight. A source
+// makes a fresh one for every reading; nothing of it outlives its box.
+struct Leitura {
+  // FRetorno: the reading in the common layout (product 1-9, pre-label 10-19, pieces 23-24, grams
+  // from 26); empty when the source has no reading text for the outcome it decided.
+  QString texto;
+  // The outcome the source already decided (vERRO): an unreadable message, a controller's error
+  // code, a PLC fault, no weight from the scale. Empty when the box goes on to its rules.
+  QString erro;
+  // The line the source found for the pre-label (an Aplipack message names its pre-label by an
+  // alphanumeric id, looked up in the source); 0 when it found none.
+  qint64 idLinhaProducao = 0;
+  // The connection the message came on, for its answer (answered conveyors); 0 when none.
+  quint64 conexao = 0;
+  Prazo prazo;
+
+  // Nothing to do: the source was stopped, or the reading was a repeat it has dealt with itself.
+  bool vazia() const { return texto.isEmpty() && erro.isEmpty(); }
+};
+
+// What the box rules must know of the equipment behind a reading, instead of its kind.
+struct PerfilFonte {
+  bool exigeQuantidadePecas = false;  // only the PLC counts pieces: a missing count rejects the box (ERROR_0010)
+  bool fechaItemProduzido = true;     // registration closes the order item at its quantity (every kind but the PLC)
+};
+
+}  // namespace pa::production
