@@ -10,6 +10,7 @@
 #include "peripherals/conveyor_messages.h"
 #include "peripherals/receive_slots.h"
 #include "production/erros_producao.h"
+#include "production/sources/sql_pre_etiqueta.h"
 #include "production/rules/leitura_caixa.h"
 #include "production/sources/fonte_serial.h"
 
@@ -22,17 +23,6 @@ using peripherals::Slot;
 
 namespace {
 const QString kLeituraInvalida = QString(29, QLatin1Char('0')) + QLatin1Char('g');
-
-const QString& sqlPreEtiquetaPorId() {
-  static const QString s = QStringLiteral(
-      " select pe.id_pre_etiqueta                      \n"
-      "      , pe.id_linha_producao                    \n"
-      "      , pe.amostra                              \n"
-      "      , pe.data_coleta_amostra                  \n"
-      "   from tovra_pcp.pre_Etiqueta pe               \n"
-      " where  pe.id_pre_etiqueta    = :id_pre_etiqueta");
-  return s;
-}
 }  // namespace
 
 Leitura FonteSerial::proximaLeitura() {
@@ -91,7 +81,7 @@ Leitura FonteSerial::GetValueSerial() {
     const QString idPreEtiqueta = resultado.mid(9, 10);
     if (!leitura::preEtiquetaLegivel(idPreEtiqueta)) vERRO = erros::ERROR_0001;
     if (vERRO.isEmpty()) {
-      Q_Aux->setSql(sqlPreEtiquetaPorId());
+      Q_Aux->setSql(sql::sqlPreEtiquetaPorId());
       Q_Aux->setParam(QStringLiteral("id_pre_etiqueta"), pa::numeroDoTexto(idPreEtiqueta));
       Q_Aux->open();
       if (Q_Aux->eof()) vERRO = erros::ERROR_0004;

@@ -9,12 +9,10 @@
 
 namespace pa::production {
 
-using peripherals::Esteira;
-
 namespace {
 
 Esteira esteiraDoFornecedor(const db::Registro& linha) {
-  return peripherals::esteiraDe(linha.field(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT")).asString());
+  return esteiraDe(linha.field(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT")).asString());
 }
 
 bool todasAsLinhas(const db::Registro& linha) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "peripherals/esteira.h"
+#include "production/sources/esteira.h"
 #include "production/sources/fonte_leitura.h"
 
 #include <QString>
@@ -17,7 +17,7 @@ namespace pa::production {
 
 // The kind of the selected line; "TODAS" (every line) runs the first Aplipack line, else the
 // first Torfresma line, when there is one.
-peripherals::Esteira esteiraDaLinha(const ContextoLinha& contexto);
+Esteira esteiraDaLinha(const ContextoLinha& contexto);
 
 // The source of the selected line, not yet set up (user-interface thread). It may open the
 // worker's line row on the selected line, as the later steps expect to find it.

@@ -9,23 +9,11 @@
 #include "peripherals/frame_rules.h"
 #include "peripherals/mensagens_porta.h"
 #include "production/erros_producao.h"
+#include "production/sources/sql_pre_etiqueta.h"
 
 #include <stdexcept>
 
 namespace pa::production {
-
-namespace {
-const QString& sqlPreEtiquetaPorIdAlfa() {
-  static const QString s = QStringLiteral(
-      " select pe.id_pre_etiqueta                      \n"
-      "      , pe.id_linha_producao                    \n"
-      "      , pe.amostra                              \n"
-      "      , pe.data_coleta_amostra                  \n"
-      "   from tovra_pcp.pre_Etiqueta pe               \n"
-      " where  pe.id_alfa    = :vIdAlfanumerico");
-  return s;
-}
-}  // namespace
 
 FonteAplipack::FonteAplipack(AmbienteFonte ambiente, QString host, quint16 porta)
     : FonteEnlace(std::move(ambiente)), host_(std::move(host)), porta_(porta),
@@ -51,6 +39,14 @@ Preparo FonteAplipack::preparar() {
     p.avisos.append({peripherals::kTituloAdvertencia,
                      peripherals::mensagemPortaInexistente(host_ + QLatin1Char(':') + QString::number(porta_))});
   return p;
+}
+
+std::optional<FonteEnlace::Mensagem> FonteAplipack::esperarMensagemNova() {
+  for (;;) {
+    std::optional<Mensagem> m = esperarMensagem();
+    if (!m || m->texto != vControleValor) return m;
+    Monitoragem(QStringLiteral("Mensagem repetida ignorada: ") + m->texto);
+  }
 }
 
 Leitura FonteAplipack::GetValueAplipack() {
@@ -86,7 +82,7 @@ Leitura FonteAplipack::GetValueAplipack() {
 
   QString idPreEtiqueta;
   if (leitura.erro.isEmpty()) {
-    Q_Aux->setSql(sqlPreEtiquetaPorIdAlfa());
+    Q_Aux->setSql(sql::sqlPreEtiquetaPorIdAlfa());
     Q_Aux->setParam(QStringLiteral("vIdAlfanumerico"), a.idAlfa);
     Q_Aux->open();
     if (Q_Aux->eof()) {

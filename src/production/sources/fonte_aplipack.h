@@ -20,10 +20,14 @@ public:
 
 private:
   Leitura GetValueAplipack();
+  // Blocks until the link hands over a message other than the last one taken (vControleValor);
+  // nothing when stopped.
+  std::optional<Mensagem> esperarMensagemNova();
 
   QString host_;
   quint16 porta_;
   std::unique_ptr<db::Query> Q_Aux;
+  QString vControleValor;  // the last message taken: the controller's repeats of it are no box
 };
 
 }  // namespace pa::production

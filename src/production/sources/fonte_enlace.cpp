@@ -33,18 +33,14 @@ void FonteEnlace::encerrar() {
   if (link_) link_->close();
 }
 
-std::optional<FonteEnlace::Mensagem> FonteEnlace::esperarMensagemNova(
-    const std::function<bool(const QString&)>& sempreNova) {
+std::optional<FonteEnlace::Mensagem> FonteEnlace::esperarMensagem() {
   for (;;) {
     std::optional<io::Received> r = link_ ? link_->next(amb_.parado) : std::nullopt;
     if (!r) return std::nullopt;  // stopped while waiting
     if (r->kind == io::Received::Kind::LinkLost)
       throw std::runtime_error(QStringLiteral("Conexão com o equipamento perdida: %1").arg(r->reason).toStdString());
     QString texto = peripherals::trimBlanksAndControls(peripherals::deCodigoSistema(r->bytes));
-    if (texto.isEmpty()) continue;
-    if ((sempreNova && sempreNova(texto)) || texto != vControleValor)
-      return Mensagem{std::move(texto), r->connection, r->truncated, r->arrival};
-    Monitoragem(QStringLiteral("Mensagem repetida ignorada: ") + texto);
+    if (!texto.isEmpty()) return Mensagem{std::move(texto), r->connection, r->truncated, r->arrival};
   }
 }
 

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QString>
 #include <chrono>
-#include <functional>
 #include <optional>
 
 namespace pa::production {
@@ -33,11 +32,9 @@ protected:
     bool cortada = false;  // longer than any reading: cut at the link's limit
     std::chrono::steady_clock::time_point chegada;
   };
-  // Blocks until the link hands over a message other than the last one taken (vControleValor);
-  // nothing when stopped. `sempreNova` may accept a message even when it repeats the last one.
-  // A link that dropped ends the run (fault path). The caller records what it took in
-  // vControleValor.
-  std::optional<Mensagem> esperarMensagemNova(const std::function<bool(const QString&)>& sempreNova = {});
+  // Blocks until the link hands over a message that is not only blanks; nothing when stopped. A
+  // link that dropped ends the run (fault path).
+  std::optional<Mensagem> esperarMensagem();
   // Runs on the user-interface thread, whatever the worker is doing: the operator sees a drop at
   // once, even while a box is still being processed.
   io::ConveyorLink::Observer observadorLink();
@@ -47,8 +44,7 @@ protected:
 
   AmbienteFonte amb_;
   QPointer<io::ConveyorLink> link_;
-  QString falhaAbertura_;   // why the link could not be opened; the run ends on it at once
-  QString vControleValor;   // the last message taken
+  QString falhaAbertura_;  // why the link could not be opened; the run ends on it at once
 };
 
 }  // namespace pa::production

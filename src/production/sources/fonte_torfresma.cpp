@@ -36,8 +36,8 @@ Leitura FonteTorfresma::GetValueTorfresma() {
   respondida_ = false;
   Leitura leitura;
   // Every message off the link is a new arrival: a controller that lost an answer sends the same
-  // reading again, and that repeat is recognised below by the reading, not dropped unseen here.
-  const std::optional<Mensagem> m = esperarMensagemNova([](const QString&) { return true; });
+  // reading again, and that repeat is recognised below by the reading, not dropped unseen.
+  const std::optional<Mensagem> m = esperarMensagem();
   if (!m) return leitura;  // stopped while waiting
   conexaoAtual_ = m->conexao;
   prazo_ = {m->chegada + std::chrono::milliseconds(amb_.contexto.link.answerDeadlineMs),
@@ -51,7 +51,6 @@ Leitura FonteTorfresma::GetValueTorfresma() {
   // fed again, and it goes through to get the label instead of the failure once more.
   const bool repetida = mensagem == FStringAnterior &&
                         !respostaAnterior_.startsWith(peripherals::paraCodigoSistema(QStringLiteral("400: ") + erros::ERROR_9992));
-  vControleValor = mensagem;
   Monitoragem(QStringLiteral("FStringAnterior   = ") + FStringAnterior);
   Monitoragem(QStringLiteral("String Lida Atual = ") + mensagem);
   if (repetida && leitura.erro.isEmpty()) {

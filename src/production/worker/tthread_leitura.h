@@ -46,7 +46,7 @@ public:
   bool EsperarFim(std::chrono::milliseconds limite);
   void DesconectarThread();  // user-interface thread: closes the equipment links
 
-  void LimpaVariaveis();  // per-box reset, also run by the window on start
+  void LimpaVariaveis();  // per-box reset, at the start of every box
   void setUtilizaRendimento(const QVariant& valor) { utiliza_rendimento = valor; }
   void setIdioma(int valor) { idioma = valor; }
 

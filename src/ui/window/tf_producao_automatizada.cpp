@@ -330,7 +330,6 @@ void TF_ProducaoAutomatizada::ControlaProcesso(int estado) {
     pintarPainel(cores::executando());
     if (ThreadLeitura && ThreadLeitura->ReinicioPeriodico()) TimerThread->start();
     if (ThreadLeitura) {
-      ThreadLeitura->LimpaVariaveis();
       const QVariant rendimento = module::ValorConfiguracao(QStringLiteral("utiliza_rendimento"));
       ThreadLeitura->setUtilizaRendimento(rendimento.isNull() ? QVariant(0) : rendimento);
       ThreadLeitura->setIdioma(0);

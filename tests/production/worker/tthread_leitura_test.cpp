@@ -368,7 +368,7 @@ TEST_F(WorkerTest, TodasComLinhaTorfresmaAbreAPortaDaPrimeira) {
   janela.ctx.primeiraTorfresma = primeira;
   worker = janela.criarWorker(conexao);
   ASSERT_TRUE(worker);
-  EXPECT_EQ(esteiraDaLinha(janela.ctx), peripherals::Esteira::Torfresma);
+  EXPECT_EQ(esteiraDaLinha(janela.ctx), Esteira::Torfresma);
   EXPECT_EQ(worker->portaServidor(), porta);
 }
 
