@@ -36,11 +36,10 @@ Esteira esteiraDaLinha(const ContextoLinha& contexto) {
   return esteira;
 }
 
-std::unique_ptr<FonteLeitura> criarFonte(const AmbienteFonte& ambiente) {
+// Every kind but the PLC: the worker's line row stands on the selected line, "TODAS" resolves to
+// a kind, and the kind's source opens its equipment when it is set up (preparar).
+std::unique_ptr<FonteLeitura> VerificarPerifericos(const AmbienteFonte& ambiente) {
   const ContextoLinha& contexto = ambiente.contexto;
-  const Esteira esteira = esteiraDaLinha(contexto);
-  if (esteira == Esteira::Asuan) return std::make_unique<FonteAsuan>(ambiente);
-
   const db::Registro& selecionada = contexto.linha;
   db::Query& linhaProducao = ambiente.linhaProducao;
   linhaProducao.setParam(QStringLiteral("id_linha_producao"),
@@ -48,7 +47,7 @@ std::unique_ptr<FonteLeitura> criarFonte(const AmbienteFonte& ambiente) {
   linhaProducao.open();
   const bool todas = todasAsLinhas(selecionada);
   const db::Registro linhaAtual = db::Registro::daLinhaAtual(linhaProducao);
-  switch (esteira) {
+  switch (esteiraDaLinha(contexto)) {
     case Esteira::Torfresma:
       return std::make_unique<FonteTorfresma>(ambiente, portaDe(todas ? contexto.primeiraTorfresma : linhaAtual));
     case Esteira::Aplipack: {
@@ -61,6 +60,12 @@ std::unique_ptr<FonteLeitura> criarFonte(const AmbienteFonte& ambiente) {
       break;
   }
   return std::make_unique<FonteSerial>(ambiente, selecionada.field(QStringLiteral("codigo_empresa")).asInteger());
+}
+
+std::unique_ptr<FonteLeitura> criarFonte(const AmbienteFonte& ambiente) {
+  // The PLC's set-up (VerificarPLC) runs instead of VerificarPerifericos.
+  if (esteiraDoFornecedor(ambiente.contexto.linha) == Esteira::Asuan) return std::make_unique<FonteAsuan>(ambiente);
+  return VerificarPerifericos(ambiente);
 }
 
 QString tituloMonitor(const db::Registro& linha) {

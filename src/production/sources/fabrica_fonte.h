@@ -22,6 +22,7 @@ Esteira esteiraDaLinha(const ContextoLinha& contexto);
 // The source of the selected line, not yet set up (user-interface thread). It may open the
 // worker's line row on the selected line, as the later steps expect to find it.
 std::unique_ptr<FonteLeitura> criarFonte(const AmbienteFonte& ambiente);
+std::unique_ptr<FonteLeitura> VerificarPerifericos(const AmbienteFonte& ambiente);  // every kind but the PLC
 
 // The monitor's caption for the line the window stands on (an empty row: no line).
 QString tituloMonitor(const db::Registro& linha);
