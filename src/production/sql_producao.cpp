@@ -46,28 +46,4 @@ const QString kPreEtiquetaComEmpresa = QStringLiteral(
     " where l.id_linha_producao = pe.id_linha_producao\n"
     "   and pe.id_pre_etiqueta = :id_pre_etiqueta");
 
-static const QString kPreEtiquetaBase = QStringLiteral(
-    " select pe.id_pre_etiqueta                      \n"
-    "      , pe.id_linha_producao                    \n"
-    "      , pe.amostra                              \n"
-    "      , pe.data_coleta_amostra                  \n"
-    "   from tovra_pcp.pre_Etiqueta pe               \n");
-
-const QString kPreEtiquetaPorId = kPreEtiquetaBase + QStringLiteral(" where  pe.id_pre_etiqueta    = :id_pre_etiqueta");
-const QString kPreEtiquetaPorIdAlfa = kPreEtiquetaBase + QStringLiteral(" where  pe.id_alfa    = :vIdAlfanumerico");
-
-}  // namespace pa::production::sql
-
-namespace pa::production::sql {
-
-const QString kParametrosPLC = QStringLiteral(
-    "select plc_comunicacao\n"
-    "     , plc_tag_server\n"
-    "     , plc_tag_identificador\n"
-    "     , plc_tag_read_item1\n"
-    "     , plc_tag_write_item1\n"
-    "from tovra_pcp.parametro_balanca\n"
-    "where codigo_empresa = :codigo_empresa\n"
-    "and estacao        = :estacao");
-
 }  // namespace pa::production::sql

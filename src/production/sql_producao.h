@@ -21,11 +21,5 @@ extern const QString kInsereProducaoAutomatica;
 extern const QString kPreEtiquetaUtilizada;
 // Box cycle: the pre-label with its line's company.
 extern const QString kPreEtiquetaComEmpresa;
-// Acquisition: the pre-label by id or by alphanumeric id (Q_Aux).
-extern const QString kPreEtiquetaPorId;
-extern const QString kPreEtiquetaPorIdAlfa;
-
-// Q_ParametrosPLC: the station's PLC tag names ("Asuan" lines).
-extern const QString kParametrosPLC;
 
 }  // namespace pa::production::sql

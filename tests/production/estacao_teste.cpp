@@ -37,7 +37,7 @@ Estacao::~Estacao() {
     janela.ctx.parametrosProducao = db::Registro::daLinhaAtual(e);
     janela.ctx.nomeEstacao = estacao;
   }
-  worker = TThreadLeitura::Create(janela, conexao);
+  worker = janela.criarWorker(conexao);
   if (!worker) return ::testing::AssertionFailure() << "the worker was not created: " << janela.avisos.join(' ').toStdString();
   worker->LimpaVariaveis();
   worker->Start();

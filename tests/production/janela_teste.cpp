@@ -33,10 +33,24 @@ void JanelaTeste::postarAtualizar() {
   postou_.notify_all();
 }
 
-void JanelaTeste::postarPLCPronto(TThreadLeitura*) {
+std::unique_ptr<TThreadLeitura> JanelaTeste::criarWorker(db::Connection& conexao) {
+  Preparo preparo;
+  std::unique_ptr<TThreadLeitura> worker = TThreadLeitura::Create(*this, conexao, preparo);
+  registrar(preparo);
+  return worker;
+}
+
+void JanelaTeste::concluirPreparo(TThreadLeitura& worker) { registrar(worker.ConcluirPreparo()); }
+
+void JanelaTeste::registrar(const Preparo& preparo) {
+  for (const Aviso& aviso : preparo.avisos) avisos << aviso.texto;
+  if (preparo.pararProcesso) ++paradas;
+}
+
+void JanelaTeste::postarPreparoConcluido(TThreadLeitura*) {
   {
     std::lock_guard lock(mutex_);
-    plcPronto = true;
+    preparoConcluido = true;
     ++postagens_;
   }
   postou_.notify_all();

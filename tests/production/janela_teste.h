@@ -2,6 +2,7 @@
 
 #include "peripherals/receive_slots.h"
 #include "production/worker/janela_leitura.h"
+#include "production/worker/tthread_leitura.h"
 
 #include <QObject>
 #include <QStringList>
@@ -10,6 +11,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 #include <ostream>
@@ -33,13 +35,16 @@ public:
   std::atomic<bool> reiniciaCheck{false};
   std::atomic<int> atualizacoes{0};
   std::atomic<bool> fim{false};
-  std::atomic<bool> plcPronto{false};  // the worker's PLC set-up posted its end
+  std::atomic<bool> preparoConcluido{false};  // the worker's set-up that went on posted its end
   std::atomic<int> paradas{0};  // the window's stopped state asked for (ControlaProcesso with 0)
-  QStringList avisos;
+  QStringList avisos;           // the set-up's warnings the window would show
+
+  // What the window does with a set-up's outcome: its warnings are recorded, its stop counted.
+  std::unique_ptr<TThreadLeitura> criarWorker(db::Connection& conexao);
+  void concluirPreparo(TThreadLeitura& worker);
 
   ContextoLinha contexto() const override { return ctx; }
   void limparLog() override {}
-  void avisar(const QString&, const QString& texto) override { avisos << texto; }
   QObject* donoComponentes() override { return this; }
   peripherals::ReceiveSlots& canais() override { return recepcao; }
   bool reiniciaMarcado() const override { return reiniciaCheck; }
@@ -49,11 +54,10 @@ public:
   void postarAtualizar() override;
   void postarFalha(const QString& texto) override;
   void postarFim(TThreadLeitura*) override { fim = true; }
-  void postarPLCPronto(TThreadLeitura*) override;
+  void postarPreparoConcluido(TThreadLeitura*) override;
   void postarPasso(std::function<void()> passo) override {
     QMetaObject::invokeMethod(this, std::move(passo), Qt::QueuedConnection);
   }
-  void pararProcesso() override { ++paradas; }
 
   QStringList status() const;
   QStringList log() const;
@@ -64,6 +68,8 @@ public:
   bool esperarPostagem(const std::function<bool()>& cond, std::chrono::milliseconds limite);
 
 private:
+  void registrar(const Preparo& preparo);
+
   mutable std::mutex mutex_;
   std::condition_variable postou_;
   std::uint64_t postagens_ = 0;  // every post counts, under mutex_

@@ -7,7 +7,6 @@
 #include "labels/gera_etiqueta.h"
 #include "labels/numero_caixa.h"
 #include "module/rotinas.h"
-#include "peripherals/esteira.h"
 #include "production/erros_producao.h"
 #include "production/rules/leitura_caixa.h"
 #include "production/registration/registro_producao.h"
@@ -138,7 +137,7 @@ void TThreadLeitura::registroCaixa() {
     insere.setParam(QStringLiteral("id_processo"), vIdProcesso);
     insere.execute();
 
-    if (vEsteira != peripherals::Esteira::Asuan) VerificaQuantidadeProduzida();
+    if (fonte_->perfil().fechaItemProduzido) VerificaQuantidadeProduzida();
 
     RegistroProducao r;
     r.idLinhaProducao = QVariant(qlonglong(vLinhaProducao));

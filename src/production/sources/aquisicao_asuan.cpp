@@ -8,7 +8,7 @@
 #include "peripherals/codepage.h"
 #include "peripherals/conexao_plc.h"
 #include "production/erros_producao.h"
-#include "production/worker/tthread_leitura.h"
+#include "production/sources/fonte_asuan.h"
 
 namespace pa::production {
 
@@ -30,14 +30,21 @@ constexpr std::chrono::milliseconds kPausaRepetida{250};
 
 }  // namespace
 
-QString TThreadLeitura::lerTagAsuan(int linha) {
+QString FonteAsuan::lerTagAsuan(int linha) {
   const peripherals::LeituraOPC leitura = plc_->ler(linha);
   if (!leitura.boa())
     throw LeituraRecusada(QStringLiteral("tag da linha %1 com qualidade %2").arg(linha).arg(leitura.qualidade).toStdString());
   return leitura.texto;
 }
 
-QString TThreadLeitura::GetValueAsuan() {
+Leitura FonteAsuan::proximaLeitura() {
+  Leitura leitura = GetValueAsuan();
+  // The reading taken, whatever its outcome, is the one a repeat is compared with.
+  if (!leitura.vazia()) FStringAnterior = leitura.texto;
+  return leitura;
+}
+
+Leitura FonteAsuan::GetValueAsuan() {
   Monitoragem(QStringLiteral("Info: Aguardando DTR = 1 para inciar leitura da tag's \"GetValue myitemdata99\""));
   // The flags still show the last box until the window has written its acknowledgement.
   esperarHandshake();
@@ -45,7 +52,7 @@ QString TThreadLeitura::GetValueAsuan() {
   QString dtrAnterior;
   bool primeira = true;
   for (;;) {
-    if (Terminated()) return {};
+    if (amb_.parado()) return {};
     QString dtr;
     try {
       dtr = lerTagAsuan(ConexaoPLC::kLinhaIdentificador);
@@ -117,20 +124,24 @@ QString TThreadLeitura::GetValueAsuan() {
     repetidaDesde_.reset();
   }
   Monitoragem(QStringLiteral("Valor Retorno Balanca: ") + resultado);
-  return resultado;
+  Leitura leitura;
+  leitura.texto = resultado;
+  return leitura;
 }
 
-QString TThreadLeitura::falhaLeituraPLC(const QString& codigo, const QString& motivo, bool enlacePerdido,
-                                        const QString& parcial) {
+Leitura FonteAsuan::falhaLeituraPLC(const QString& codigo, const QString& motivo, bool enlacePerdido,
+                                    const QString& parcial) {
+  Leitura leitura;
   // The stop closes the link under a read: that read's error is the stop, not a fault.
-  if (Terminated() || plc_->encerrado()) return {};
+  if (amb_.parado() || plc_->encerrado()) return leitura;
+  leitura.texto = parcial;
   if (enlacePerdido) {
     // The library gives up a connection for good once a call on it failed: no later read will
     // succeed, so the run ends once this box is logged instead of logging the same loss forever.
-    vERRO = codigo;
-    encerrarAposErro_ = motivoSemPLC_.isEmpty() ? motivo : motivoSemPLC_;
+    leitura.erro = codigo;
+    leitura.encerrarLinha = motivoSemPLC_.isEmpty() ? motivo : motivoSemPLC_;
     Monitoragem(codigo + QStringLiteral(" - ") + motivo);
-    return parcial;
+    return leitura;
   }
   // The same failure again (a PLC that keeps its flag up over data it cannot give): logged once,
   // then looked at again now and then until the PLC gives good data, without a row per look.
@@ -140,9 +151,9 @@ QString TThreadLeitura::falhaLeituraPLC(const QString& codigo, const QString& mo
     return {};
   }
   falhaPLCAtiva_ = falha;
-  vERRO = codigo;
+  leitura.erro = codigo;
   Monitoragem(codigo + QStringLiteral(" - ") + motivo);
-  return parcial;
+  return leitura;
 }
 
 }  // namespace pa::production

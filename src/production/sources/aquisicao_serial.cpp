@@ -2,6 +2,7 @@
 // and line checks, and the weighing. Every wait blocks: on the reader's queue until a barcode or a
 // stop arrives, on the scale's slot until a string, the end of the weighing time or a stop.
 #include "core/formato.h"
+#include "db/query.h"
 #include "io/conveyor_link.h"
 #include "io/serial_link.h"
 #include "io/serial_packet_port.h"
@@ -9,9 +10,9 @@
 #include "peripherals/conveyor_messages.h"
 #include "peripherals/receive_slots.h"
 #include "production/erros_producao.h"
+#include "production/sources/sql_pre_etiqueta.h"
 #include "production/rules/leitura_caixa.h"
-#include "production/sql_producao.h"
-#include "production/worker/tthread_leitura.h"
+#include "production/sources/fonte_serial.h"
 
 #include <chrono>
 #include <stdexcept>
@@ -22,15 +23,33 @@ using peripherals::Slot;
 
 namespace {
 const QString kLeituraInvalida = QString(29, QLatin1Char('0')) + QLatin1Char('g');
+}  // namespace
+
+Leitura FonteSerial::proximaLeitura() {
+  // Nothing the reader or the scale sent for an earlier box may be taken for this one.
+  amb_.janela.canais().clear(Slot::ComPortLeitor);
+  amb_.janela.canais().clear(Slot::ComPortBalanca);
+  return GetValueSerial();
 }
 
-bool TThreadLeitura::lidoComCaixaNaBalanca(quint64 numero) {
+void FonteSerial::acordar() {
+  FonteEnlace::acordar();
+  amb_.janela.canais().wakeAll();  // a weighing re-tests the stop at once
+}
+
+void FonteSerial::Aguardando() { amb_.janela.postarStatus(QStringLiteral("ERP Disponível - Aguardando...")); }
+
+void FonteSerial::Sincronizar() { amb_.janela.postarStatus(QStringLiteral("Lendo Peso...")); }
+
+bool FonteSerial::lidoComCaixaNaBalanca(quint64 numero) {
   while (!lidosComCaixaNaBalanca_.empty() && lidosComCaixaNaBalanca_.front().second < numero)
     lidosComCaixaNaBalanca_.pop_front();
   return !lidosComCaixaNaBalanca_.empty() && numero > lidosComCaixaNaBalanca_.front().first;
 }
 
-QString TThreadLeitura::GetValueSerial() {
+Leitura FonteSerial::GetValueSerial() {
+  Leitura leitura;
+  QString& vERRO = leitura.erro;
   auto* leitor = qobject_cast<io::SerialLink*>(link_.data());
   if (pesagemDesde_ && leitor) lidosComCaixaNaBalanca_.emplace_back(*pesagemDesde_, leitor->arrived());
   pesagemDesde_.reset();
@@ -39,7 +58,7 @@ QString TThreadLeitura::GetValueSerial() {
   QString codigo;
   bool naoPesar = false;
   for (;;) {
-    std::optional<io::Received> r = link_ ? link_->next([this] { return Terminated(); }) : std::nullopt;
+    std::optional<io::Received> r = link_ ? link_->next(amb_.parado) : std::nullopt;
     if (!r) break;  // stopped while waiting
     if (r->kind == io::Received::Kind::LinkLost)
       throw std::runtime_error(QStringLiteral("Leitor de código de barras perdido: %1").arg(r->reason).toStdString());
@@ -62,20 +81,21 @@ QString TThreadLeitura::GetValueSerial() {
     const QString idPreEtiqueta = resultado.mid(9, 10);
     if (!leitura::preEtiquetaLegivel(idPreEtiqueta)) vERRO = erros::ERROR_0001;
     if (vERRO.isEmpty()) {
-      Q_Aux->setSql(sql::kPreEtiquetaPorId);
+      Q_Aux->setSql(sql::sqlPreEtiquetaPorId());
       Q_Aux->setParam(QStringLiteral("id_pre_etiqueta"), pa::numeroDoTexto(idPreEtiqueta));
       Q_Aux->open();
       if (Q_Aux->eof()) vERRO = erros::ERROR_0004;
-      else vLinhaProducao = Q_Aux->field(QStringLiteral("id_linha_producao")).asInteger();
+      else leitura.idLinhaProducao = Q_Aux->field(QStringLiteral("id_linha_producao")).asInteger();
       Q_Aux->close();
     }
+    qint64 vLimite = 0;
     if (vERRO.isEmpty()) {
-      abreLinhaProducao(vLinhaProducao);
-      if (Q_LinhaProducao->eof()) {
+      const db::Query& linha = abreLinhaProducao(leitura.idLinhaProducao);
+      if (linha.eof()) {
         vERRO = erros::ERROR_0014;
       } else {
-        vLimite = Q_LinhaProducao->field(QStringLiteral("timeout_pesagem")).asInteger();
-        vImprimiEtiquetaErro = Q_LinhaProducao->field(QStringLiteral("imprime_etiqueta_erro")).asInteger();
+        vLimite = linha.field(QStringLiteral("timeout_pesagem")).asInteger();
+        leitura.imprimeEtiquetaErro = linha.field(QStringLiteral("imprime_etiqueta_erro")).asInteger();
       }
     }
     if (vERRO.isEmpty() && naoPesar) {
@@ -84,16 +104,17 @@ QString TThreadLeitura::GetValueSerial() {
       vERRO = erros::ERROR_0002;
     }
     if (vERRO.isEmpty()) {
-      const QString peso = pesar();
+      const QString peso = pesar(vLimite);
       if (peso.isEmpty()) vERRO = erros::ERROR_0002;
       else resultado += pa::numeroParaTexto(pa::numeroDoTexto(peso) * 1000) + QLatin1Char('g');
     }
   }
 
-  return resultado;
+  leitura.texto = resultado;
+  return leitura;
 }
 
-QString TThreadLeitura::pesar() {
+QString FonteSerial::pesar(qint64 vLimite) {
   if (balancaPerdida_ && parametroPeriferico.balancaComunicacao != QLatin1String("I")) {
     Monitoragem(QStringLiteral("Balança desconectada: caixa sem peso"));
     return {};
@@ -105,7 +126,7 @@ QString TThreadLeitura::pesar() {
   // can become this box's weight.
   const bool rede = parametroPeriferico.balancaComunicacao == QLatin1String("I");
   const Slot slot = rede ? Slot::ClientBalanca : Slot::ComPortBalanca;
-  janela_.canais().clear(slot);
+  amb_.janela.canais().clear(slot);
   objBalanca.iniciarPesagem();
   // A serial scale streams all the time: strings it sent before this weighing began may still wait
   // in the port, unread. The port drops them first; until it has, nothing counts.
@@ -117,7 +138,7 @@ QString TThreadLeitura::pesar() {
         porta.data(),
         [this, porta, pesagem] {
           if (porta) porta->clearBuffers();
-          janela_.canais().clear(Slot::ComPortBalanca);
+          amb_.janela.canais().clear(Slot::ComPortBalanca);
           pesagemLimpa_ = pesagem;
         },
         Qt::QueuedConnection);
@@ -125,10 +146,10 @@ QString TThreadLeitura::pesar() {
 
   QString ultimoPeso;  // this weighing's last accepted weight
   const auto fim = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max<qint64>(vLimite, 0));
-  auto parar = [this] { return Terminated() || !pesagemAtiva; };
+  auto parar = [this] { return amb_.parado() || !pesagemAtiva; };
   while (pesagemAtiva) {
     QString recebido;
-    const bool veio = janela_.canais().waitForUntil(slot, fim, parar, [&](QString& texto) {
+    const bool veio = amb_.janela.canais().waitForUntil(slot, fim, parar, [&](QString& texto) {
       if (texto.isEmpty()) return false;
       if (esperaPortaLimpa && pesagemLimpa_.load() != pesagem) {
         texto.clear();
@@ -160,9 +181,8 @@ QString TThreadLeitura::pesar() {
   return ultimoPeso;
 }
 
-QString TThreadLeitura::LeituraGenerica(const QString& vString) {
+QString FonteSerial::LeituraGenerica(const QString& vString) {
   if (!pesagemAtiva) return {};
-  Peso_Gravar = 0;
   objBalanca.processarString(vString);
   // A rejected string weighs nothing; where the station asks for stability, only a stable one.
   if (!objBalanca.StringProcessada()) {
@@ -173,8 +193,7 @@ QString TThreadLeitura::LeituraGenerica(const QString& vString) {
     Monitoragem(QStringLiteral("String da balança instável: ") + peripherals::textoVisivel(vString));
     return {};
   }
-  Peso_Gravar = objBalanca.Peso();
-  return pa::numeroParaTexto(Peso_Gravar);
+  return pa::numeroParaTexto(objBalanca.Peso());
 }
 
 }  // namespace pa::production

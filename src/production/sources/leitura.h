@@ -33,6 +33,10 @@ struct Leitura {
   // The connection the message came on, for its answer (answered conveyors); 0 when none.
   quint64 conexao = 0;
   Prazo prazo;
+  // The line's "imprime_etiqueta_erro" when the source opened the box's line for its checks.
+  std::optional<qint64> imprimeEtiquetaErro;
+  // The equipment is gone for good: the run ends, with this reason, once this box is logged.
+  QString encerrarLinha;
 
   // Nothing to do: the source was stopped, or the reading was a repeat it has dealt with itself.
   bool vazia() const { return texto.isEmpty() && erro.isEmpty(); }

@@ -1,11 +1,12 @@
 // Set-up and teardown of an "Asuan" line's PLC link, and the handshake writes the window runs
 // for the worker (user-interface thread, except where said).
+#include "db/query.h"
 #include "module/pasta_executavel.h"
 #include "peripherals/conexao_plc.h"
 #include "peripherals/mensagens_porta.h"
 #include "production/erros_producao.h"
-#include "production/sql_producao.h"
-#include "production/worker/tthread_leitura.h"
+#include "production/registration/registro_producao.h"
+#include "production/sources/fonte_asuan.h"
 
 #include <utility>
 
@@ -14,6 +15,19 @@ namespace pa::production {
 using peripherals::ConexaoPLC;
 
 namespace {
+
+const QString& sqlParametrosPLC() {
+  static const QString s = QStringLiteral(
+      "select plc_comunicacao\n"
+      "     , plc_tag_server\n"
+      "     , plc_tag_identificador\n"
+      "     , plc_tag_read_item1\n"
+      "     , plc_tag_write_item1\n"
+      "from tovra_pcp.parametro_balanca\n"
+      "where codigo_empresa = :codigo_empresa\n"
+      "and estacao        = :estacao");
+  return s;
+}
 
 // Writes one handshake value and logs it as the window's log shows the handshake; a write that
 // fails is logged too (the worker learns of a dead link from its next read).
@@ -31,9 +45,18 @@ void escreverHandshake(peripherals::ConexaoPLC& plc, JanelaLeitura& janela, int 
 
 }  // namespace
 
-void TThreadLeitura::VerificarPLC() {
+FonteAsuan::FonteAsuan(AmbienteFonte ambiente) : amb_(std::move(ambiente)) {}
+
+FonteAsuan::~FonteAsuan() {
+  if (!preparoPLC_.joinable()) return;
+  // The helper stops after the library call it is in (each one bounded) and lets the link go.
+  if (plc_) plc_->desconectar();
+  preparoPLC_.join();
+}
+
+Preparo FonteAsuan::VerificarPLC() {
   QtdeTagLeitura = ConexaoPLC::kQtdeTagLeitura;
-  intervaloDtr_ = std::chrono::milliseconds(std::max(1, contexto_.intervaloDtrMs));
+  intervaloDtr_ = std::chrono::milliseconds(std::max(1, amb_.contexto.intervaloDtrMs));
   plc_ = std::make_shared<ConexaoPLC>();
   try {
     CarregarBibliotecaOPC();
@@ -41,16 +64,20 @@ void TThreadLeitura::VerificarPLC() {
   } catch (const std::exception& e) {
     erroSetupPLC(erros::ERROR_9994, QString::fromUtf8(e.what()));
   }
-  // The rest talks to the PLC: every library call may take up to its time-out.
+  // The rest talks to the PLC: every library call may take up to its time-out. Its errors are
+  // logged; the line starts all the same.
   preparandoPLC_.store(true);
   plc_->iniciarPreparo();
   preparoPLC_ = std::thread([this] { prepararPLC(); });
+  Preparo p;
+  p.emAndamento = QStringLiteral("Conectando ao CLP...");
+  return p;
 }
 
-void TThreadLeitura::prepararPLC() {
+void FonteAsuan::prepararPLC() {
   // Helper thread; the worker's own thread has not started. What it logs and records goes
   // through the any-thread calls; the warning waits for ConcluirPLC().
-  const auto parado = [this] { return Terminated() || plc_->encerrado(); };
+  const auto parado = [this] { return amb_.parado() || plc_->encerrado(); };
   try {
     ConectarServidorOPC(TagServer);
     if (!parado()) AdicionarItemOPC(TagWrite, ConexaoPLC::kLinhaEscrita);
@@ -68,109 +95,130 @@ void TThreadLeitura::prepararPLC() {
   }
   plc_->concluirPreparo();
   preparandoPLC_.store(false);
-  janela_.postarPLCPronto(this);
+  amb_.preparoConcluido();
 }
 
-void TThreadLeitura::ConcluirPLC() {
+Preparo FonteAsuan::ConcluirPLC() {
   if (preparoPLC_.joinable()) preparoPLC_.join();
   if (falhaPreparoPLC_) std::rethrow_exception(std::exchange(falhaPreparoPLC_, nullptr));
-  if (!avisoServidorPLC_) return;
+  Preparo p;
+  if (!avisoServidorPLC_) return p;
   avisoServidorPLC_ = false;
-  janela_.avisar(peripherals::kTituloAdvertencia, erros::ERROR_9995);
-  janela_.pararProcesso();
+  p.avisos.append({peripherals::kTituloAdvertencia, erros::ERROR_9995});
+  p.pararProcesso = true;
+  return p;
 }
 
-void TThreadLeitura::erroSetupPLC(const QString& codigo, const QString& motivo) {
-  vERRO = codigo;
-  janela_.marcarErroThread(true, false);
+void FonteAsuan::erroSetupPLC(const QString& codigo, const QString& motivo) {
+  amb_.janela.marcarErroThread(true, false);
   Monitoragem(codigo + QStringLiteral(" - ") + motivo);
   if (motivoSemPLC_.isEmpty()) motivoSemPLC_ = motivo;
-  inserirRegistroErro(codigo);
+  registrarErroSetup(codigo);
 }
 
-void TThreadLeitura::CarregarBibliotecaOPC() {
+void FonteAsuan::registrarErroSetup(const QString& codigo) {
+  // No box yet: the row names the selected line and nothing else.
+  RegistroProducao r;
+  r.idLinhaProducao = QVariant(qlonglong(amb_.contexto.linha.field(QStringLiteral("id_linha_producao")).asInteger()));
+  r.mensagemErro = codigo;
+  db::Query aux(amb_.conexao);
+  db::Query insere(amb_.conexao);
+  inserirProducaoAutomatica(aux, insere, r);
+}
+
+void FonteAsuan::CarregarBibliotecaOPC() {
   plc_->definirBiblioteca(peripherals::BibliotecaOPC::carregar(peripherals::pastaBibliotecaOPC(module::pastaExecutavel())));
 }
 
-void TThreadLeitura::BuscarTagsPLC() {
-  db::Query Q_ParametrosPLC(conexao_, sql::kParametrosPLC);
+void FonteAsuan::BuscarTagsPLC() {
+  db::Query Q_ParametrosPLC(amb_.conexao, sqlParametrosPLC());
   Q_ParametrosPLC.setParam(QStringLiteral("codigo_empresa"),
-                           QVariant(qlonglong(contexto_.linha.field(QStringLiteral("codigo_empresa")).asInteger())));
-  Q_ParametrosPLC.setParam(QStringLiteral("estacao"), contexto_.nomeEstacao);
+                           QVariant(qlonglong(amb_.contexto.linha.field(QStringLiteral("codigo_empresa")).asInteger())));
+  Q_ParametrosPLC.setParam(QStringLiteral("estacao"), amb_.contexto.nomeEstacao);
   Q_ParametrosPLC.open();
   if (Q_ParametrosPLC.eof())
-    throw std::runtime_error(QStringLiteral("Estação \"%1\" sem parâmetros de PLC").arg(contexto_.nomeEstacao).toStdString());
+    throw std::runtime_error(
+        QStringLiteral("Estação \"%1\" sem parâmetros de PLC").arg(amb_.contexto.nomeEstacao).toStdString());
   TagServer = Q_ParametrosPLC.field(QStringLiteral("PLC_TAG_SERVER")).asString();
   TagIdent = Q_ParametrosPLC.field(QStringLiteral("PLC_TAG_IDENTIFICADOR")).asString();
   TagRead = Q_ParametrosPLC.field(QStringLiteral("PLC_TAG_READ_ITEM1")).asString();
   TagWrite = Q_ParametrosPLC.field(QStringLiteral("PLC_TAG_WRITE_ITEM1")).asString();
 }
 
-void TThreadLeitura::ConectarServidorOPC(const QString& servidor) {
+void FonteAsuan::ConectarServidorOPC(const QString& servidor) {
   QString motivo;
   try {
     if (!plc_->conectar(servidor)) {
       motivo = QStringLiteral("Servidor de tags não encontrado: ") + servidor;
       Monitoragem(motivo);
-      avisoServidorPLC_ = true;  // shown by ConcluirPLC(), on the user-interface thread
+      avisoServidorPLC_ = true;  // left for the window by ConcluirPLC(), on the user-interface thread
     }
   } catch (const std::exception& e) {
     motivo = QString::fromUtf8(e.what());
     Monitoragem(erros::ERROR_9995 + QStringLiteral(" - ") + motivo);
   }
   if (motivo.isEmpty()) return;
-  vERRO = erros::ERROR_9995;
-  janela_.marcarErroThread(true, false);
+  amb_.janela.marcarErroThread(true, false);
   if (motivoSemPLC_.isEmpty()) motivoSemPLC_ = motivo;
 }
 
-void TThreadLeitura::AdicionarItemOPC(const QString& tag, int linha) {
+void FonteAsuan::AdicionarItemOPC(const QString& tag, int linha) {
   try {
     plc_->adicionarItem(tag, linha);
   } catch (const std::exception& e) {
-    vERRO = erros::ERROR_9996;
-    janela_.marcarErroThread(true, false);
+    amb_.janela.marcarErroThread(true, false);
     Monitoragem(QStringLiteral("%1 - tag \"%2\": %3").arg(erros::ERROR_9996, tag, QString::fromUtf8(e.what())));
     if (motivoSemPLC_.isEmpty()) motivoSemPLC_ = QStringLiteral("tag \"%1\": %2").arg(tag, QString::fromUtf8(e.what()));
     // One row per set-up: with the server gone every one of the 34 tags fails the same way.
     if (!registroFalhaTag_) {
       registroFalhaTag_ = true;
-      inserirRegistroErro(erros::ERROR_9996);
+      registrarErroSetup(erros::ERROR_9996);
     }
   }
 }
 
-void TThreadLeitura::BaixarDSR() {
+void FonteAsuan::BaixarDSR() {
   // A link still being set up never raised DSR.
-  if (!plc_ || plc_->encerrado() || PreparandoPLC()) return;  // a run that ended by itself lowered it on its way out
+  if (!plc_ || plc_->encerrado() || preparando()) return;  // a run that ended by itself lowered it on its way out
   // The acknowledgement of a box already taken goes out first, while the link is still there:
   // left queued it would fail after the teardown and the PLC would offer that box again.
   while (espera_->executarProximo()) {
   }
-  escreverHandshake(*plc_, janela_, ConexaoPLC::kLinhaEscrita, QStringLiteral("DSR: "), TagWrite, QStringLiteral("0"));
+  escreverHandshake(*plc_, amb_.janela, ConexaoPLC::kLinhaEscrita, QStringLiteral("DSR: "), TagWrite, QStringLiteral("0"));
 }
 
-void TThreadLeitura::encerrarPLC() {
+void FonteAsuan::desconectar() {
+  if (plc_) plc_->desconectar();
+}
+
+void FonteAsuan::acordar() {
+  {
+    const std::lock_guard lock(espera_->lock);  // a waiter between its test and its sleep sees it
+  }
+  espera_->cv.notify_all();
+}
+
+void FonteAsuan::encerrarPLC() {
   // Any thread. The worker's own end (after a fault) lowers DSR too: a PLC must never be left
   // believing that a line which has stopped is waiting for its next box.
   if (!plc_) return;
   if (plc_->conectado())
-    escreverHandshake(*plc_, janela_, ConexaoPLC::kLinhaEscrita, QStringLiteral("DSR: "), TagWrite, QStringLiteral("0"));
+    escreverHandshake(*plc_, amb_.janela, ConexaoPLC::kLinhaEscrita, QStringLiteral("DSR: "), TagWrite, QStringLiteral("0"));
   plc_->desconectar();
 }
 
 
-void TThreadLeitura::passoHandshake(std::function<void()> passo) {
+void FonteAsuan::passoHandshake(std::function<void()> passo) {
   // Worker thread. The step runs on the user-interface thread; until it has, the PLC's flags may
   // still show the box just taken, so the worker does not look at them (esperarHandshake).
   {
     const std::lock_guard lock(espera_->lock);
     espera_->passos.push_back(std::move(passo));
   }
-  janela_.postarPasso([espera = espera_] { espera->executarProximo(); });
+  amb_.janela.postarPasso([espera = espera_] { espera->executarProximo(); });
 }
 
-bool TThreadLeitura::Espera::executarProximo() {
+bool FonteAsuan::Espera::executarProximo() {
   std::function<void()> passo;
   {
     const std::lock_guard trava(lock);
@@ -188,31 +236,31 @@ bool TThreadLeitura::Espera::executarProximo() {
   return true;
 }
 
-void TThreadLeitura::esperarHandshake() {
+void FonteAsuan::esperarHandshake() {
   std::unique_lock lock(espera_->lock);
-  espera_->cv.wait(lock, [this] { return (espera_->passos.empty() && !espera_->executando) || Terminated(); });
+  espera_->cv.wait(lock, [this] { return (espera_->passos.empty() && !espera_->executando) || amb_.parado(); });
 }
 
-bool TThreadLeitura::pausar(std::chrono::milliseconds tempo) {
+bool FonteAsuan::pausar(std::chrono::milliseconds tempo) {
   std::unique_lock lock(espera_->lock);
-  return !espera_->cv.wait_for(lock, tempo, [this] { return Terminated(); });
+  return !espera_->cv.wait_for(lock, tempo, [this] { return amb_.parado(); });
 }
 
-void TThreadLeitura::aguardandoAsuan() {
-  passoHandshake([plc = plc_, &janela = janela_, tag = TagWrite] {
+void FonteAsuan::Aguardando() {
+  passoHandshake([plc = plc_, &janela = amb_.janela, tag = TagWrite] {
     escreverHandshake(*plc, janela, ConexaoPLC::kLinhaEscrita, QStringLiteral("DSR: "), tag, QStringLiteral("1"));
   });
-  janela_.postarStatus(QStringLiteral("ERP Disponível - Aguardando Retorno..."));
+  amb_.janela.postarStatus(QStringLiteral("ERP Disponível - Aguardando Retorno..."));
 }
 
-void TThreadLeitura::sincronizarAsuan() {
+void FonteAsuan::Sincronizar() {
   // Two steps with the status between them, all posted from here: a status posted from inside a
   // step would land behind the next box's "ready" status and stay on the line while it waits.
-  passoHandshake([plc = plc_, &janela = janela_, tag = TagWrite] {
+  passoHandshake([plc = plc_, &janela = amb_.janela, tag = TagWrite] {
     escreverHandshake(*plc, janela, ConexaoPLC::kLinhaEscrita, QStringLiteral("DSR: "), tag, QStringLiteral("0"));
   });
-  janela_.postarStatus(QStringLiteral("Processando Retorno..."));
-  passoHandshake([plc = plc_, &janela = janela_, tag = TagIdent] {
+  amb_.janela.postarStatus(QStringLiteral("Processando Retorno..."));
+  passoHandshake([plc = plc_, &janela = amb_.janela, tag = TagIdent] {
     escreverHandshake(*plc, janela, ConexaoPLC::kLinhaIdentificador, QStringLiteral("DTR: "), tag, QStringLiteral("0"));
   });
 }

@@ -1,5 +1,5 @@
 // Set-up of a serial station when the worker is created (user-interface thread): the barcode
-// reader, the station's scales and the default scale's link.
+// reader, the station's scales and the default scale's link; and their end.
 #include "db/query.h"
 #include "io/serial_link.h"
 #include "io/serial_packet_port.h"
@@ -10,7 +10,7 @@
 #include "peripherals/conveyor_messages.h"
 #include "peripherals/mensagens_porta.h"
 #include "peripherals/receive_slots.h"
-#include "production/worker/tthread_leitura.h"
+#include "production/sources/fonte_serial.h"
 
 #include <stdexcept>
 
@@ -70,26 +70,34 @@ constexpr qsizetype kMaxTextoRedePendente = 4096;
 
 }  // namespace
 
-bool TThreadLeitura::VerificarPerifericosSerial(qint64 empresa) {
-  const QString estacao = contexto_.nomeEstacao;
-  db::Query qBalanca(conexao_, sqlBalancaPadrao());
+FonteSerial::FonteSerial(AmbienteFonte ambiente, qint64 empresa)
+    : FonteEnlace(std::move(ambiente)), empresa_(empresa), Q_Aux(std::make_unique<db::Query>(amb_.conexao)) {}
+
+FonteSerial::~FonteSerial() {
+  if (FListaDeBalanca)
+    for (const BalancaDaEstacao& b : *FListaDeBalanca) delete b.componente.data();
+}
+
+Preparo FonteSerial::VerificarPerifericosSerial() {
+  Preparo preparo;
+  const auto recusa = [&preparo](const QString& texto) {
+    preparo.avisos.append({peripherals::kTituloAdvertencia, texto});
+    preparo.podeRodar = false;
+    return preparo;
+  };
+  const QString estacao = amb_.contexto.nomeEstacao;
+  db::Query qBalanca(amb_.conexao, sqlBalancaPadrao());
   qBalanca.setParam(QStringLiteral("NOME_ESTACAO"), estacao);
-  qBalanca.setParam(QStringLiteral("CODIGO_EMPRESA"), QVariant(qlonglong(empresa)));
+  qBalanca.setParam(QStringLiteral("CODIGO_EMPRESA"), QVariant(qlonglong(empresa_)));
   qBalanca.open();
-  if (qBalanca.eof()) {
-    janela_.avisar(peripherals::kTituloAdvertencia, kSemBalancas);
-    return false;
-  }
+  if (qBalanca.eof()) return recusa(kSemBalancas);
   idItemBalancaPadrao_ = qBalanca.field(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).asInteger();
 
-  parametrizado = true;
-  parametroPeriferico = peripherals::CarregarParametrizacaoPeriferico(conexao_, empresa, estacao, idItemBalancaPadrao_);
-  if (parametroPeriferico.TerminalSemPortaSerial != 0) {
-    janela_.avisar(peripherals::kTituloAdvertencia, kSemPortaSerial);
-    return false;
-  }
-  CriaListaBalanca(empresa);
-  SetarConfiguracaoLeitor();
+  parametroPeriferico =
+      peripherals::CarregarParametrizacaoPeriferico(amb_.conexao, empresa_, estacao, idItemBalancaPadrao_);
+  if (parametroPeriferico.TerminalSemPortaSerial != 0) return recusa(kSemPortaSerial);
+  CriaListaBalanca();
+  SetarConfiguracaoLeitor(preparo.avisos);
   if (parametroPeriferico.TipoRotinaBalanca == QLatin1String("G")) {
     SetarConfiguracaoBalancaGenerica();
     // A rule no string can meet would refuse every box's weight: it is dropped, and said so.
@@ -97,16 +105,16 @@ bool TThreadLeitura::VerificarPerifericosSerial(qint64 empresa) {
     if (!impossivel.isEmpty()) {
       const QString aviso = kRegraEstabilidadeImpossivel.arg(impossivel);
       Monitoragem(aviso);
-      janela_.avisar(peripherals::kTituloAdvertencia, aviso);
+      preparo.avisos.append({peripherals::kTituloAdvertencia, aviso});
     }
   }
   pesagemAtiva = false;
-  SetarConfiguracaoBalanca();
-  return true;
+  SetarConfiguracaoBalanca(preparo.avisos);
+  return preparo;
 }
 
-void TThreadLeitura::SetarConfiguracaoLeitor() {
-  auto* leitor = new io::SerialLink(contexto_.link, observadorLink(), janela_.donoComponentes());
+void FonteSerial::SetarConfiguracaoLeitor(Avisos& avisos) {
+  auto* leitor = new io::SerialLink(amb_.contexto.link, observadorLink(), amb_.janela.donoComponentes());
   link_ = leitor;
   leitor->setSettingsFile(peripherals::PastaTemporaria() + QStringLiteral("PORT.INI"));
   peripherals::TParametrizacaoPeriferico p = parametroPeriferico;
@@ -117,7 +125,7 @@ void TThreadLeitura::SetarConfiguracaoLeitor() {
     p.PortaComunicacaoLeitor = s.portName;
   }
   if (!io::PortaDisponivel(p.PortaComunicacaoLeitor)) {
-    janela_.avisar(peripherals::kTituloAdvertencia, peripherals::mensagemPortaInexistente(p.PortaComunicacaoLeitor));
+    avisos.append({peripherals::kTituloAdvertencia, peripherals::mensagemPortaInexistente(p.PortaComunicacaoLeitor)});
     return;
   }
   QString erro;
@@ -126,22 +134,22 @@ void TThreadLeitura::SetarConfiguracaoLeitor() {
     Monitoragem(QStringLiteral("Leitor: falha ao abrir a porta ") + p.PortaComunicacaoLeitor + QStringLiteral(": ") + erro);
 }
 
-void TThreadLeitura::CriaListaBalanca(qint64 empresa) {
+void FonteSerial::CriaListaBalanca() {
   if (FListaDeBalanca) return;
   FListaDeBalanca.emplace();
-  db::Query q(conexao_, sqlListaBalanca());
-  q.setParam(QStringLiteral("CODIGO_EMPRESA"), QVariant(qlonglong(empresa)));
-  q.setParam(QStringLiteral("NOME_ESTACAO"), contexto_.nomeEstacao);
+  db::Query q(amb_.conexao, sqlListaBalanca());
+  q.setParam(QStringLiteral("CODIGO_EMPRESA"), QVariant(qlonglong(empresa_)));
+  q.setParam(QStringLiteral("NOME_ESTACAO"), amb_.contexto.nomeEstacao);
   q.open();
-  JanelaLeitura& janela = janela_;
+  JanelaLeitura& janela = amb_.janela;
   for (; !q.eof(); q.next()) {
     BalancaDaEstacao b;
     b.porta = q.field(QStringLiteral("PORTA")).asString();
     b.idItem = q.field(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).asInteger();
     const peripherals::TParametrizacaoPeriferico p =
-        peripherals::CarregarParametrizacaoPeriferico(conexao_, empresa, contexto_.nomeEstacao, b.idItem);
+        peripherals::CarregarParametrizacaoPeriferico(amb_.conexao, empresa_, amb_.contexto.nomeEstacao, b.idItem);
     if (p.balancaComunicacao == QLatin1String("S")) {
-      // The worker deletes its components on this thread, so the events may reach it.
+      // The source deletes its components on this thread, so the events may reach it.
       auto* porta = new io::SerialPacketPort(
           {[&janela](const QByteArray& pacote) {
              janela.canais().store(Slot::ComPortBalanca,
@@ -150,14 +158,14 @@ void TThreadLeitura::CriaListaBalanca(qint64 empresa) {
            [this, &janela](const QString& motivo) {
              balancaPerdida_ = true;
              janela.postarStatus(kBalancaDesconectada + motivo);
-             Monitoragem(kBalancaDesconectada + motivo);
+             janela.postarMonitoragem(kBalancaDesconectada + motivo);
            },
            [&janela](const QString& texto) { janela.postarMonitoragem(texto); }},
-          janela_.donoComponentes());
+          janela.donoComponentes());
       porta->setReopenMs(kReaberturaBalancaMs, [this, &janela] {
         balancaPerdida_ = false;
         janela.postarStatus(kBalancaReconectada);
-        Monitoragem(kBalancaReconectada);
+        janela.postarMonitoragem(kBalancaReconectada);
       });
       b.componente = porta;
     } else if (p.balancaComunicacao == QLatin1String("I")) {
@@ -169,7 +177,7 @@ void TThreadLeitura::CriaListaBalanca(qint64 empresa) {
              janela.postarStatus(QStringLiteral("Balança de rede desconectada: ") + motivo);
              janela.postarMonitoragem(QStringLiteral("Balança de rede desconectada: ") + motivo);
            }},
-          janela_.donoComponentes());
+          janela.donoComponentes());
     } else {
       continue;
     }
@@ -177,15 +185,15 @@ void TThreadLeitura::CriaListaBalanca(qint64 empresa) {
   }
 }
 
-QObject* TThreadLeitura::BalancaDaLista(int Index) const {
+QObject* FonteSerial::BalancaDaLista(int Index) const {
   if (!FListaDeBalanca || Index < 0 || Index >= static_cast<int>(FListaDeBalanca->size()))
     throw std::out_of_range(QStringLiteral("Índice da lista de balanças fora dos limites (%1)").arg(Index).toStdString());
   return (*FListaDeBalanca)[static_cast<std::size_t>(Index)].componente.data();
 }
 
-void TThreadLeitura::SetarConfiguracaoBalancaGenerica() { peripherals::configurarBalanca(objBalanca, parametroPeriferico); }
+void FonteSerial::SetarConfiguracaoBalancaGenerica() { peripherals::configurarBalanca(objBalanca, parametroPeriferico); }
 
-void TThreadLeitura::SetarConfiguracaoBalanca() {
+void FonteSerial::SetarConfiguracaoBalanca(Avisos& avisos) {
   // The default item's own component.
   int indice = -1;
   if (FListaDeBalanca)
@@ -205,11 +213,11 @@ void TThreadLeitura::SetarConfiguracaoBalanca() {
                                   peripherals::textoDoCaracter(p.CaracterFim), &erro))
           Monitoragem(QStringLiteral("Balança: falha ao abrir a porta ") + p.PortaComunicacao + QStringLiteral(": ") + erro);
       } else {
-        janela_.avisar(peripherals::kTituloAdvertencia, peripherals::mensagemPortaInexistente(p.PortaComunicacao));
+        avisos.append({peripherals::kTituloAdvertencia, peripherals::mensagemPortaInexistente(p.PortaComunicacao)});
       }
     }
     parametroPeriferico.id_parametro_balanca_item = static_cast<double>(idItemBalancaPadrao_);
-    DetectarPortaSerialBalanca();
+    DetectarPortaSerialBalanca(avisos);
   } else if (tipo == QLatin1String("I")) {
     ssClientBalanca = qobject_cast<io::TcpChunkClient*>(BalancaDaLista(indice));
     if (!ssClientBalanca) throw std::runtime_error("A balança padrão da estação não é uma balança de rede");
@@ -218,20 +226,21 @@ void TThreadLeitura::SetarConfiguracaoBalanca() {
     const QString host = parametroPeriferico.balancaIP;
     const int porta = parametroPeriferico.balancaIpPorta;
     if (porta <= 0 || porta > 65535 || host.trimmed().isEmpty()) {
-      janela_.avisar(peripherals::kTituloAdvertencia,
+      avisos.append({peripherals::kTituloAdvertencia,
                      peripherals::mensagemFalhaAbrirPortaIp(host, static_cast<quint16>(qBound(0, porta, 65535)),
-                                                            QStringLiteral("Endereço da balança inválido")));
+                                                            QStringLiteral("Endereço da balança inválido"))});
       return;
     }
     ssClientBalanca->open(host, static_cast<quint16>(porta));
-    // Blocks without running the event loop, so no click can start a second worker meanwhile.
+    // Blocks for at most 600 ms without running the event loop, so no click can start a second
+    // worker meanwhile.
     if (!ssClientBalanca->waitConnected(600))
-      janela_.avisar(peripherals::kTituloAdvertencia,
-                     peripherals::mensagemPortaInexistente(host + QLatin1Char(':') + QString::number(porta)));
+      avisos.append({peripherals::kTituloAdvertencia,
+                     peripherals::mensagemPortaInexistente(host + QLatin1Char(':') + QString::number(porta))});
   }
 }
 
-void TThreadLeitura::DetectarPortaSerialBalanca() {
+void FonteSerial::DetectarPortaSerialBalanca(Avisos& avisos) {
   if (parametroPeriferico.detectar_porta_serial != 1 || !ComPortBalanca) return;
   const peripherals::TParametrizacaoPeriferico& p = parametroPeriferico;
   const io::SerialSettings s = peripherals::configuracaoSerialBalanca(p);
@@ -257,7 +266,7 @@ void TThreadLeitura::DetectarPortaSerialBalanca() {
     if (responde(nome)) achada = nome;
   }
   if (achada.isEmpty()) {
-    janela_.avisar(peripherals::kTituloAdvertencia, kBalancaNaoLocalizada);
+    avisos.append({peripherals::kTituloAdvertencia, kBalancaNaoLocalizada});
     if (abertaAntes)
       ComPortBalanca->open(s, peripherals::textoDoCaracter(p.CaracterInicio), peripherals::textoDoCaracter(p.CaracterFim));
     return;
@@ -265,10 +274,10 @@ void TThreadLeitura::DetectarPortaSerialBalanca() {
   io::SerialSettings naAchada = s;
   naAchada.portName = achada;
   ComPortBalanca->open(naAchada, peripherals::textoDoCaracter(p.CaracterInicio), peripherals::textoDoCaracter(p.CaracterFim));
-  if (achada != p.PortaComunicacao) peripherals::SalvarPortaSerialBalanca(conexao_, p, achada);
+  if (achada != p.PortaComunicacao) peripherals::SalvarPortaSerialBalanca(amb_.conexao, p, achada);
 }
 
-void TThreadLeitura::fecharPerifericosSerial() {
+void FonteSerial::fecharPerifericosSerial() {
   pesagemAtiva = false;
   const QString ini = peripherals::PastaTemporaria() + QStringLiteral("PORT.INI");
   if (ComPortBalanca) {
@@ -282,6 +291,17 @@ void TThreadLeitura::fecharPerifericosSerial() {
     QMetaObject::invokeMethod(
         cliente.data(), [cliente] { if (cliente) cliente->close(); }, Qt::AutoConnection);
   }
+}
+
+void FonteSerial::desconectar() {
+  FonteEnlace::desconectar();
+  fecharPerifericosSerial();
+  amb_.janela.canais().wakeAll();  // a weighing under way ends at once
+}
+
+void FonteSerial::encerrar() {
+  FonteEnlace::encerrar();
+  fecharPerifericosSerial();
 }
 
 }  // namespace pa::production

@@ -1,7 +1,6 @@
 // One box, from its reading to its outcome (worker thread).
 #include "peripherals/codepage.h"
 #include "peripherals/conveyor_messages.h"
-#include "io/conveyor_link.h"
 #include "production/erros_producao.h"
 #include "production/rules/leitura_caixa.h"
 #include "production/registration/registro_falha.h"
@@ -13,12 +12,6 @@
 
 namespace pa::production {
 
-namespace {
-bool guardaLeituraAnterior(peripherals::Esteira esteira) {
-  return esteira == peripherals::Esteira::Asuan || esteira == peripherals::Esteira::Torfresma;
-}
-}  // namespace
-
 void TThreadLeitura::cicloCaixa() {
   LimpaVariaveis();
   FRetorno = GetValue();
@@ -28,8 +21,7 @@ void TThreadLeitura::cicloCaixa() {
 
   if (!FRetorno.isEmpty()) {
     Monitoragem(QStringLiteral("Valor Retorno GetValue(PLC) valido: ") + FRetorno);
-    Sincronizar();
-    if (guardaLeituraAnterior(vEsteira)) FStringAnterior = FRetorno;
+    fonte_->Sincronizar();
 
     if (vERRO.isEmpty()) {
       // Letters where digits belong (a stray fragment, noise) make an unreadable box, not a fault:
@@ -67,7 +59,7 @@ void TThreadLeitura::cicloCaixa() {
       }
       if (vERRO.isEmpty()) {
         FPecas = leitura::pecas(FRetorno);
-        if (leitura::faltaQuantidadePecas(vEsteira, FPecas)) vERRO = erros::ERROR_0010;
+        if (leitura::faltaQuantidadePecas(fonte_->perfil(), FPecas)) vERRO = erros::ERROR_0010;
       }
       if (vERRO.isEmpty()) ordemDaCaixa();
       // The lot rules write the pre-label into its lot; a box given up on must not get that far.
@@ -78,8 +70,8 @@ void TThreadLeitura::cicloCaixa() {
     if (vERRO.isEmpty()) {
       // The answer goes once the box is committed and its label printed: a box whose label
       // failed gets only its error answer.
-      responderTorfresma(QStringLiteral("200: Transação OK"));
-      Aguardando();
+      fonte_->responder(QStringLiteral("200: Transação OK"));
+      fonte_->Aguardando();
       janela_.postarAtualizar();
     }
   }
@@ -116,7 +108,6 @@ void TThreadLeitura::verificaPreEtiqueta() {
 }
 
 void TThreadLeitura::caminhoErro() {
-  if (guardaLeituraAnterior(vEsteira)) FStringAnterior = FRetorno;
   // Rejected or failed, a box that is not registered and whose controller has given up on it
   // gets the one row that says so; a registered box keeps its rows and only goes unanswered.
   if (vIdLoteEntrada <= 0 && prazoVencido()) vERRO = kLeituraExpirada;
@@ -128,18 +119,17 @@ void TThreadLeitura::caminhoErro() {
   // A PLC that cannot be read is not a box: no label for it.
   const bool falhaPLC = vERRO == erros::ERROR_9996 || vERRO == erros::ERROR_9997;
   if (vImprimiEtiquetaErro == 1 && !falhaPLC) ImpressaoErro(1, idioma_padrao, idErro);
-  responderTorfresma(QStringLiteral("400: ") + vERRO);
-  Aguardando();
+  fonte_->responder(QStringLiteral("400: ") + vERRO);
+  fonte_->Aguardando();
   janela_.postarAtualizar();
 }
 
 void TThreadLeitura::leituraExpirada() {
   // Sent again, the reading is a box still to be done, not a repeat to be answered.
-  FStringAnterior.clear();
-  respostaAnterior_.clear();
+  fonte_->esquecerLeitura();
   Monitoragem(kLeituraExpirada + QStringLiteral(": ") + FRetorno);
   inserirRegistroErro(vERRO);
-  Aguardando();
+  fonte_->Aguardando();
   janela_.postarAtualizar();
 }
 
@@ -163,7 +153,7 @@ void TThreadLeitura::caminhoFalha(const QString& mensagem) {
     janela_.marcarErroThread(true, janela_.reiniciaMarcado());
     // The controller is waiting for this box's answer: without one it would hold the box on the
     // line. It goes out before the link closes at the end of the run.
-    responderTorfresma(QStringLiteral("400: ") + erros::ERROR_9999);
+    fonte_->responder(QStringLiteral("400: ") + erros::ERROR_9999);
     const QString texto = textoFalha(mensagem);
     janela_.postarFalha(texto);
     RegistroProducao r;
@@ -186,27 +176,6 @@ QString TThreadLeitura::textoFalha(const QString& falha) const {
   // The box's own error when it had one, else the general error, and in both cases what went
   // wrong: the row and the status line must tell the plant why the line stopped.
   return (vERRO.isEmpty() ? erros::ERROR_9999 : vERRO) + QStringLiteral(" - ") + falha;
-}
-
-void TThreadLeitura::responderTorfresma(const QString& resposta) {
-  if (vEsteira != peripherals::Esteira::Torfresma || respondida_) return;
-  const QByteArray bytes = peripherals::paraCodigoSistema(resposta);
-  // Kept even when it cannot go out: a reading sent again gets it.
-  respostaAnterior_ = bytes;
-  enviarResposta(bytes);
-}
-
-void TThreadLeitura::enviarResposta(const QByteArray& resposta) {
-  // One answer per message, on the connection it came on; nothing for a box without a message.
-  if (vEsteira != peripherals::Esteira::Torfresma || respondida_ || resposta.isEmpty() || conexaoAtual_ == 0 || !link_)
-    return;
-  respondida_ = true;
-  // An answer carries no box: late, it would be taken for the answer of the box now waiting.
-  if (prazoVencido()) {
-    Monitoragem(QStringLiteral("Resposta não enviada, prazo vencido: ") + peripherals::deCodigoSistema(resposta));
-    return;
-  }
-  link_->answer(conexaoAtual_, resposta);
 }
 
 bool TThreadLeitura::prazoVencido() const { return prazo_ && contexto_.link.now() > *prazo_; }

@@ -42,9 +42,9 @@ public:
   // -- user-interface thread, during the worker's creation
   virtual ContextoLinha contexto() const = 0;
   virtual void limparLog() = 0;
-  virtual void avisar(const QString& titulo, const QString& texto) = 0;  // modal warning (OK)
-  virtual QObject* donoComponentes() = 0;  // owner of the worker's port and socket objects
-  virtual void pararProcesso() = 0;        // the window's stopped state (ControlaProcesso with 0)
+  // Parent of the worker's port and socket objects, so that they live on the user-interface
+  // thread; the worker's source deletes them.
+  virtual QObject* donoComponentes() = 0;
 
   // -- any thread
   virtual peripherals::ReceiveSlots& canais() = 0;
@@ -57,9 +57,9 @@ public:
   virtual void postarAtualizar() = 0;                        // grid refresh (ExecutaBotaoAtualizar)
   virtual void postarFalha(const QString& texto) = 0;         // why the run ends through its fault path
   virtual void postarFim(TThreadLeitura* worker) = 0;        // end handler (ExecutarDepoisThread)
-  // "Asuan": the set-up's talk with the PLC is over; the window calls worker->ConcluirPLC() and
-  // starts the run (or lets a worker stopped meanwhile go).
-  virtual void postarPLCPronto(TThreadLeitura* worker) = 0;
+  // A set-up that went on after the worker's creation (a slow PLC) is over; the window calls
+  // worker->ConcluirPreparo() and starts the run (or lets a worker stopped meanwhile go).
+  virtual void postarPreparoConcluido(TThreadLeitura* worker) = 0;
   // A step of the worker's own (the PLC handshake) that runs on the user-interface thread, in
   // order with the updates above. It must not touch the worker, which may be gone by then.
   virtual void postarPasso(std::function<void()> passo) = 0;

@@ -1,48 +1,35 @@
 #include "production/worker/tthread_leitura.h"
 
-#include <QCoreApplication>
-
-#include "io/tcp_server_link.h"
-#include "peripherals/conexao_plc.h"
-#include "peripherals/receive_slots.h"
+#include "production/sources/fabrica_fonte.h"
 #include "production/sql_producao.h"
+
+#include <stdexcept>
 
 namespace pa::production {
 
-using peripherals::Esteira;
-using peripherals::Slot;
-
 TThreadLeitura::TThreadLeitura(JanelaLeitura& janela, db::Connection& conexao) : janela_(janela), conexao_(conexao) {}
 
-std::unique_ptr<TThreadLeitura> TThreadLeitura::Create(JanelaLeitura& janela, db::Connection& conexao) {
+std::unique_ptr<TThreadLeitura> TThreadLeitura::Create(JanelaLeitura& janela, db::Connection& conexao,
+                                                       Preparo& preparo) {
   std::unique_ptr<TThreadLeitura> w(new TThreadLeitura(janela, conexao));
   w->FRetorno.clear();
   w->contexto_ = janela.contexto();
-  w->vEsteira = peripherals::esteiraDe(w->contexto_.linha.field(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT")).asString());
   w->vImprimiEtiquetaErro = w->contexto_.linha.field(QStringLiteral("imprime_etiqueta_erro")).asInteger();
   janela.limparLog();
   w->CriaQuerys();
-  if (w->vEsteira == Esteira::Asuan) w->VerificarPLC();  // its errors are logged; the line starts all the same
-  else if (!w->VerificarPerifericos()) return nullptr;  // the operator was told why
+  TThreadLeitura* worker = w.get();
+  w->fonte_ = criarFonte(AmbienteFonte{janela, conexao, w->contexto_, *w->Q_LinhaProducao,
+                                       [worker] { return worker->Terminated(); },
+                                       [worker, &janela] { janela.postarPreparoConcluido(worker); }});
+  preparo = w->fonte_->preparar();
+  if (!preparo.podeRodar) return nullptr;
   return w;
 }
 
 TThreadLeitura::~TThreadLeitura() {
   Terminate();
   WaitFor();
-  if (preparoPLC_.joinable()) {
-    // The helper stops after the library call it is in (each one bounded) and lets the link go.
-    if (plc_) plc_->desconectar();
-    preparoPLC_.join();
-  }
-  if (link_) {
-    // The run's last answer and the link's close may still be queued to this thread: they go out
-    // before the link does, or a controller waiting for its box's answer would never get it.
-    QCoreApplication::sendPostedEvents(link_.data(), QEvent::MetaCall);
-    delete link_.data();
-  }
-  if (FListaDeBalanca)
-    for (const BalancaDaEstacao& b : *FListaDeBalanca) delete b.componente.data();
+  fonte_.reset();
 }
 
 void TThreadLeitura::CriaQuerys() {
@@ -81,12 +68,7 @@ bool TThreadLeitura::EsperarFim(std::chrono::milliseconds limite) {
 void TThreadLeitura::Terminate() {
   terminated_.store(true);
   // A wait for equipment data re-checks the flag at once.
-  janela_.canais().wakeAll();
-  if (link_) link_->wake();
-  {
-    const std::lock_guard lock(espera_->lock);  // a waiter between its test and its sleep sees it
-  }
-  espera_->cv.notify_all();
+  if (fonte_) fonte_->acordar();
 }
 
 void TThreadLeitura::WaitFor() {
@@ -94,8 +76,6 @@ void TThreadLeitura::WaitFor() {
 }
 
 void TThreadLeitura::LimpaVariaveis() {
-  janela_.canais().clear(Slot::ComPortLeitor);
-  janela_.canais().clear(Slot::ComPortBalanca);
   vERRO.clear();
   FCodigoProduto.clear();
   FNumeroCaixa.clear();
@@ -112,19 +92,15 @@ void TThreadLeitura::LimpaVariaveis() {
   etiquetaReimpressa_ = false;
   vPesoPadraoReal = 0;
   vIdProcesso = 0;
-  conexaoAtual_ = 0;
-  mensagemCortada_ = false;
-  respondida_ = false;
   prazo_.reset();
   vLinhaProducao = 0;  // a box rejected before its pre-label is read must not carry the previous box's line
 }
 
 void TThreadLeitura::Execute() {
   try {
-    Aguardando();
-    FStringAnterior.clear();
+    fonte_->Aguardando();
     // A line whose link never opened must not look as if it were waiting for boxes.
-    if (!falhaAbertura_.isEmpty()) throw std::runtime_error(falhaAbertura_.toStdString());
+    if (const QString falha = fonte_->falhaAbertura(); !falha.isEmpty()) throw std::runtime_error(falha.toStdString());
     while (!Terminated()) cicloCaixa();
   } catch (const std::exception& e) {
     caminhoFalha(QString::fromUtf8(e.what()));
@@ -141,57 +117,30 @@ void TThreadLeitura::Execute() {
 }
 
 void TThreadLeitura::fimExecucao() {
-  pesagemAtiva = false;
-  fecharPerifericos();
+  fonte_->encerrar();
   Monitoragem(QStringLiteral("Finally do execute \"LiberaQuerys\""));
   LiberaQuerys();
   Monitoragem(QStringLiteral("Finally do execute \"Terminate\""));
   terminated_.store(true);
 }
 
-void TThreadLeitura::fecharPerifericos() {
-  // The link closes on its own thread, after any answer already queued there.
-  if (link_) link_->close();
-  if (vEsteira == Esteira::Serial) fecharPerifericosSerial();
-  if (vEsteira == Esteira::Asuan) encerrarPLC();
+void TThreadLeitura::DesconectarThread() { fonte_->desconectar(); }
+
+QString TThreadLeitura::GetValue() {
+  vERRO.clear();
+  Monitoragem(QStringLiteral("Inicio GetValue"));
+  const Leitura leitura = fonte_->proximaLeitura();
+  vERRO = leitura.erro;
+  vLinhaProducao = leitura.idLinhaProducao;
+  if (leitura.imprimeEtiquetaErro) vImprimiEtiquetaErro = *leitura.imprimeEtiquetaErro;
+  prazo_ = leitura.prazo.ate;
+  if (!leitura.encerrarLinha.isEmpty()) encerrarAposErro_ = leitura.encerrarLinha;
+  return leitura.texto;
 }
 
-void TThreadLeitura::DesconectarThread() {
-  switch (vEsteira) {
-    case Esteira::Aplipack:
-    case Esteira::Torfresma:
-      if (link_) link_->close();
-      break;
-    case Esteira::Serial:
-      if (link_) link_->close();
-      fecharPerifericosSerial();
-      janela_.canais().wakeAll();  // a weighing under way ends at once
-      break;
-    case Esteira::Asuan:
-      if (plc_) plc_->desconectar();  // a read under way ends with an error the worker ignores
-      break;
-  }
-}
-
-quint16 TThreadLeitura::portaServidor() const {
-  const auto* servidor = qobject_cast<const io::TcpServerLink*>(link_.data());
-  return servidor ? servidor->port() : 0;
-}
-
-void TThreadLeitura::Aguardando() {
-  switch (vEsteira) {
-    case Esteira::Aplipack: janela_.postarStatus(QStringLiteral("ERP Disponível - Aguardando Retorno Server Aplipack...")); break;
-    case Esteira::Asuan: aguardandoAsuan(); break;
-    default: janela_.postarStatus(QStringLiteral("ERP Disponível - Aguardando...")); break;
-  }
-}
-
-void TThreadLeitura::Sincronizar() {
-  switch (vEsteira) {
-    case Esteira::Aplipack: janela_.postarStatus(QStringLiteral("Executando Processo...")); break;
-    case Esteira::Asuan: sincronizarAsuan(); break;
-    default: janela_.postarStatus(QStringLiteral("Lendo Peso...")); break;
-  }
+void TThreadLeitura::abreLinhaProducao(qint64 idLinha) {
+  Q_LinhaProducao->setParam(QStringLiteral("id_linha_producao"), QVariant(qlonglong(idLinha)));
+  Q_LinhaProducao->open();
 }
 
 void TThreadLeitura::Monitoragem(const QString& texto) { janela_.postarMonitoragem(texto); }

@@ -4,35 +4,20 @@
 #include "db/query.h"
 #include "db/registro.h"
 #include "labels/etiqueta.h"
-#include "peripherals/esteira.h"
-#include "peripherals/parametrizacao_periferico.h"
-#include "peripherals/t_balanca.h"
+#include "production/sources/fonte_leitura.h"
 #include "production/worker/janela_leitura.h"
 
-#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <vector>
 
-namespace pa::io {
-class ConveyorLink;
-class SerialLink;
-class SerialPacketPort;
-class TcpChunkClient;
-}  // namespace pa::io
-namespace pa::peripherals {
-class ConexaoPLC;
-}  // namespace pa::peripherals
 namespace pa::labels {
 class TGeraEtiquetaTesteira;
 }  // namespace pa::labels
@@ -40,12 +25,14 @@ class TGeraEtiquetaTesteira;
 namespace pa::production {
 
 // The line's engine: set up on the user-interface thread, then one box cycle after another on
-// its own thread until it is told to stop. Every outcome is one automatic-production row.
+// its own thread until it is told to stop. Every outcome is one automatic-production row. Its
+// readings come from the line's source (FonteLeitura); the worker knows no kind of equipment.
 class TThreadLeitura {
 public:
-  // Creation runs the set-up of the line's equipment on the user-interface thread. Returns null
-  // when the set-up gave up (the operator was told why); the window then stays as it was.
-  static std::unique_ptr<TThreadLeitura> Create(JanelaLeitura& janela, db::Connection& conexao);
+  // Creation runs the set-up of the line's equipment on the user-interface thread and leaves in
+  // `preparo` what the window is to show and do. Returns null when the set-up gave up (the
+  // warnings say why); the window then stays as it was.
+  static std::unique_ptr<TThreadLeitura> Create(JanelaLeitura& janela, db::Connection& conexao, Preparo& preparo);
   ~TThreadLeitura();  // user-interface thread; waits for the run to end
   TThreadLeitura(const TThreadLeitura&) = delete;
   TThreadLeitura& operator=(const TThreadLeitura&) = delete;
@@ -59,26 +46,26 @@ public:
   bool EsperarFim(std::chrono::milliseconds limite);
   void DesconectarThread();  // user-interface thread: closes the equipment links
 
-  void LimpaVariaveis();  // per-box reset, also run by the window on start
+  void LimpaVariaveis();  // per-box reset, at the start of every box
   void setUtilizaRendimento(const QVariant& valor) { utiliza_rendimento = valor; }
   void setIdioma(int valor) { idioma = valor; }
 
-  peripherals::Esteira esteira() const { return vEsteira; }
-  quint16 portaServidor() const;  // the Torfresma listening port, 0 when none (for the window's diagnostics)
+  // The port controllers connect to, 0 when none (for the window's diagnostics).
+  quint16 portaServidor() const { return fonte_->portaServidor(); }
   bool Encerrado() const { return encerrado_.load(); }  // the run is over (or never started)
 
-  // "Asuan": the set-up's talk with the PLC (connect, tag registration: seconds when the PLC is
-  // slow) runs on a helper thread, so that the window keeps turning. While it runs the worker is
-  // not ready to start; at its end it posts postarPLCPronto, and the window calls ConcluirPLC()
+  // A set-up that goes on after the creation (Preparo::emAndamento, a slow peer) runs on a helper
+  // thread, so that the window keeps turning. While it runs the worker is not ready to start; at
+  // its end it posts postarPreparoConcluido, and the window calls ConcluirPreparo()
   // (user-interface thread) before it starts the run; it throws what the set-up threw. A stop
   // meanwhile (Terminate, DesconectarThread) returns at once; the helper then releases the link.
-  bool PreparandoPLC() const { return preparandoPLC_.load(); }
-  void ConcluirPLC();
-
-  // "Asuan": runs the handshake steps still queued, then writes "0" to the PLC's DSR tag (row 98)
-  // and logs it; a link that is gone is only logged. User-interface thread, before the stop's
+  bool Preparando() const { return fonte_->preparando(); }
+  Preparo ConcluirPreparo() { return fonte_->concluirPreparo(); }
+  // The window replaces a running worker by a fresh one now and then (TimerThread).
+  bool ReinicioPeriodico() const { return fonte_->reinicioPeriodico(); }
+  // Tells the equipment the line takes no more boxes. User-interface thread, before the stop's
   // teardown.
-  void BaixarDSR();
+  void BaixarProntidao() { fonte_->baixarProntidao(); }
 
 private:
   TThreadLeitura(JanelaLeitura& janela, db::Connection& conexao);
@@ -86,29 +73,6 @@ private:
   // set-up
   void CriaQuerys();
   void LiberaQuerys();
-  bool VerificarPerifericos();
-  io::ConveyorLink::Observer observadorLink();
-  void abrirServidorTorfresma(quint16 porta);
-  void abrirClienteAplipack(const QString& host, quint16 porta);
-
-  // PLC link of "Asuan" lines (perifericos_asuan.cpp, aquisicao_asuan.cpp)
-  void VerificarPLC();
-  void CarregarBibliotecaOPC();
-  void BuscarTagsPLC();
-  void prepararPLC();  // helper thread
-  void ConectarServidorOPC(const QString& servidor);
-  void AdicionarItemOPC(const QString& tag, int linha);
-  void erroSetupPLC(const QString& codigo, const QString& motivo);
-  QString GetValueAsuan();
-  QString lerTagAsuan(int linha);
-  QString falhaLeituraPLC(const QString& codigo, const QString& motivo, bool enlacePerdido,
-                          const QString& parcial = {});
-  void passoHandshake(std::function<void()> passo);
-  void esperarHandshake();
-  bool pausar(std::chrono::milliseconds tempo);  // false when told to stop meanwhile
-  void aguardandoAsuan();
-  void sincronizarAsuan();
-  void encerrarPLC();
 
   // the run
   void Execute();
@@ -116,29 +80,10 @@ private:
   void caminhoErro();
   void caminhoFalha(const QString& mensagem);
   void fimExecucao();
-  void fecharPerifericos();
 
-  // acquisition
+  // The next reading from the line's source, into the box's fields (FRetorno, vERRO, ...);
+  // empty when there is nothing to do.
   QString GetValue();
-  QString GetValueTorfresma();
-  QString GetValueAplipack();
-  // Blocks until the link hands over a message other than the last one taken (vControleValor);
-  // empty when stopped. `sempreNova` may accept a message even when it repeats the last one.
-  // A link that dropped ends the run (fault path).
-  QString esperarMensagemNova(const std::function<bool(const QString&)>& sempreNova = {});
-
-  // serial station: set-up (perifericos_serial.cpp) and acquisition (aquisicao_serial.cpp)
-  bool VerificarPerifericosSerial(qint64 empresa);
-  void SetarConfiguracaoLeitor();
-  void CriaListaBalanca(qint64 empresa);
-  QObject* BalancaDaLista(int Index) const;
-  void SetarConfiguracaoBalanca();
-  void SetarConfiguracaoBalancaGenerica();
-  void DetectarPortaSerialBalanca();
-  QString LeituraGenerica(const QString& vString);
-  QString GetValueSerial();
-  QString pesar();
-  void fecharPerifericosSerial();
 
   // steps
   void verificaPreEtiqueta();
@@ -186,12 +131,7 @@ private:
   // its label (or another station is printing it now).
   bool reimprimeEtiquetaPendente();
 
-  void Aguardando();
-  void Sincronizar();
   void Monitoragem(const QString& texto);
-  // The box's one answer; it goes only while the controller still waits for it (prazoVencido).
-  void responderTorfresma(const QString& resposta);
-  void enviarResposta(const QByteArray& resposta);
   bool prazoVencido() const;  // the current message's answer deadline has passed
   void leituraExpirada();
   QString textoFalha(const QString& falha) const;
@@ -208,73 +148,13 @@ private:
   std::atomic<bool> terminated_{false};
   std::atomic<bool> encerrado_{false};
 
-  // equipment: the line's conveyor link (ssServerAutomatizacao for Torfresma,
-  // ssClientAutomatizacao for Aplipack), owned by the window's component holder
-  QPointer<io::ConveyorLink> link_;
-  QString falhaAbertura_;       // why the link could not be opened; the run ends on it at once
-  QString vControleValor;       // the last conveyor message taken
-  quint64 conexaoAtual_ = 0;    // the connection the current box's message came on
-  bool mensagemCortada_ = false;
-  bool respondida_ = false;     // the current box's message has had its answer
-  // Until when the current message may be answered (answered conveyors only): its arrival plus
-  // the answer deadline. Nothing when there is no message or no answer.
+  // The line's equipment; its links' objects are children of the window's component holder
+  // (for their thread) and are deleted with the source.
+  std::unique_ptr<FonteLeitura> fonte_;
+  // Until when the current message may be answered (answered conveyors only). Nothing when there
+  // is no message or no answer.
   std::optional<std::chrono::steady_clock::time_point> prazo_;
-  QByteArray respostaAnterior_;  // the answer of the reading in FStringAnterior, sent or not
-  std::atomic<bool> pesagemAtiva{false};  // cleared by the user-interface thread on stop
-
-  // PLC ("Asuan"): tag names, the link shared with the handshake steps the window runs, and the
-  // handshake writes posted but not yet done (the ready flag is not looked at before they are).
-  QString TagServer, TagIdent, TagRead, TagWrite;
-  int QtdeTagLeitura = 31;
-  std::shared_ptr<peripherals::ConexaoPLC> plc_;
-  std::thread preparoPLC_;              // the set-up's talk with the PLC
-  std::atomic<bool> preparandoPLC_{false};
-  bool avisoServidorPLC_ = false;       // the server was not found: the operator is to be told
-  std::exception_ptr falhaPreparoPLC_;  // what the set-up threw, for ConcluirPLC() to throw
-  QString motivoSemPLC_;           // why the set-up left the line without a usable PLC link
-  bool registroFalhaTag_ = false;  // a tag registration failure has its row already
-  QString falhaPLCAtiva_;          // the PLC failure already logged (code|partial reading), until a good read
-  QString encerrarAposErro_;       // the link is gone: the run ends once this box is logged
-  std::optional<std::chrono::steady_clock::time_point> repetidaDesde_;  // the PLC shows the last reading again
-  std::chrono::milliseconds intervaloDtr_{20};
-  struct Espera {
-    std::mutex lock;
-    std::condition_variable cv;
-    std::deque<std::function<void()>> passos;  // handshake steps posted, not yet run
-    bool executando = false;                   // a step is running (user-interface thread)
-    // Runs the oldest pending step, if any; false when there was none. User-interface thread.
-    bool executarProximo();
-  };
-  std::shared_ptr<Espera> espera_ = std::make_shared<Espera>();
-  bool vHabilitado_UE = false;
-
-  // serial station: the reader is link_ (ComPortLeitor); the scale is a serial port or a network
-  // client feeding the window's scale slots. Components are owned by the window's holder.
-  struct BalancaDaEstacao {
-    QString porta;
-    qint64 idItem = 0;
-    QPointer<QObject> componente;  // io::SerialPacketPort ("S") or io::TcpChunkClient ("I")
-  };
-  bool parametrizado = false;
-  peripherals::TParametrizacaoPeriferico parametroPeriferico;
-  peripherals::TBalanca objBalanca;
-  std::optional<std::vector<BalancaDaEstacao>> FListaDeBalanca;
-  qint64 idItemBalancaPadrao_ = 0;
-  QPointer<io::SerialPacketPort> ComPortBalanca;
-  QPointer<io::TcpChunkClient> ssClientBalanca;
-  qint64 vLimite = 0;
-  std::atomic<bool> balancaPerdida_{false};  // the serial scale's device is gone (set on the user-interface thread)
-  // Weighings started, and the last one whose serial port has dropped what it held from before it
-  // began (set on the user-interface thread): only strings after that are the box's.
-  quint64 numeroPesagem_ = 0;
-  std::atomic<quint64> pesagemLimpa_{0};
-  // Barcodes scanned while a box was on the scale: by arrival number, the reader's packets that came
-  // in from one box's weighing until the next box began. They are not weighed (the scale still
-  // held the earlier box).
-  quint64 codigosTomados_ = 0;
-  std::optional<quint64> pesagemDesde_;
-  std::deque<std::pair<quint64, quint64>> lidosComCaixaNaBalanca_;
-  bool lidoComCaixaNaBalanca(quint64 numero);
+  QString encerrarAposErro_;  // the equipment is gone: the run ends once this box is logged
 
   // queries (CriaQuerys)
   std::unique_ptr<db::Query> Q_Aux;
@@ -282,10 +162,8 @@ private:
   std::unique_ptr<db::Query> Q_LinhaProducao;
 
   // line and box state
-  peripherals::Esteira vEsteira = peripherals::Esteira::Serial;
   QString vERRO;
   QString FRetorno;
-  QString FStringAnterior;
   QString FCodigoProduto, FNumeroCaixa, FPecas, FPeso, FSequencialProduto;
   qint64 vLinhaProducao = 0;
   qint64 vImprimiEtiquetaErro = 0;

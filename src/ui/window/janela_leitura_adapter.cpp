@@ -31,8 +31,8 @@ ContextoLinha TF_ProducaoAutomatizada::contexto() const {
 
 void TF_ProducaoAutomatizada::limparLog() { mmMonitorar->clear(); }
 
-void TF_ProducaoAutomatizada::avisar(const QString& titulo, const QString& texto) {
-  QMessageBox::warning(this, titulo, texto);
+void TF_ProducaoAutomatizada::avisar(const Avisos& avisos) {
+  for (const Aviso& aviso : avisos) QMessageBox::warning(this, aviso.titulo, aviso.texto);
 }
 
 QObject* TF_ProducaoAutomatizada::donoComponentes() { return componentes_; }
@@ -69,14 +69,12 @@ void TF_ProducaoAutomatizada::postarPasso(std::function<void()> passo) {
   QMetaObject::invokeMethod(this, std::move(passo), Qt::QueuedConnection);
 }
 
-void TF_ProducaoAutomatizada::pararProcesso() { ControlaProcesso(0); }
-
 void TF_ProducaoAutomatizada::postarFim(TThreadLeitura* worker) {
   QMetaObject::invokeMethod(this, [this, worker] { fimDoWorker(worker); }, Qt::QueuedConnection);
 }
 
-void TF_ProducaoAutomatizada::postarPLCPronto(TThreadLeitura* worker) {
-  QMetaObject::invokeMethod(this, [this, worker] { plcPronto(worker); }, Qt::QueuedConnection);
+void TF_ProducaoAutomatizada::postarPreparoConcluido(TThreadLeitura* worker) {
+  QMetaObject::invokeMethod(this, [this, worker] { preparoConcluido(worker); }, Qt::QueuedConnection);
 }
 
 }  // namespace pa::production::window

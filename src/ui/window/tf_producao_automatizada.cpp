@@ -4,7 +4,7 @@
 #include "db/query.h"
 #include "module/data_module.h"
 #include "module/rotinas.h"
-#include "peripherals/esteira.h"
+#include "production/sources/fabrica_fonte.h"
 #include "production/worker/tthread_leitura.h"
 #include "ui/window/cores.h"
 #include "ui/window/grade_producao.h"
@@ -36,7 +36,6 @@ namespace {
 const QString kIniciar = QStringLiteral("Iniciar");
 const QString kParar = QStringLiteral("Parar");
 const QString kParado = QStringLiteral("Parado");
-const QString kConectandoPLC = QStringLiteral("Conectando ao CLP...");
 constexpr quint16 kPortaDiagnostico = 9095;
 
 // 25 minutes unless the station's settings say otherwise.
@@ -117,10 +116,7 @@ void TF_ProducaoAutomatizada::FormShow() {
   Q_ValidaTodasLinhasTorfresma->close();
   Q_ValidaTodasLinhasTorfresma->open();
 
-  const bool asuan = !Q_Empresa->eof() && peripherals::esteiraDe(Q_Empresa->field(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT")).asString()) ==
-                                             peripherals::Esteira::Asuan;
-  setWindowTitle(asuan ? QStringLiteral("Produção Automática - Asuan")
-                       : QStringLiteral("Produção Automática - Conexão Balança/Leitor Serial"));
+  setWindowTitle(tituloMonitor(db::Registro::daLinhaAtual(*Q_Empresa)));
   AtualizaBotaoInicio();
   cxDateEdit1->setDate(module::DataHoraServidor().soData().data());
   edtestacao->setText(module::NomeEstacao());
@@ -260,29 +256,31 @@ void TF_ProducaoAutomatizada::btnInicioClick() {
 bool TF_ProducaoAutomatizada::workerAnteriorRodando() const {
   // One whose PLC set-up is still under way may hold a connection to the same PLC.
   return std::any_of(workers_.begin(), workers_.end(),
-                     [](const auto& w) { return (w->Started() && !w->Encerrado()) || w->PreparandoPLC(); });
+                     [](const auto& w) { return (w->Started() && !w->Encerrado()) || w->Preparando(); });
 }
 
 bool TF_ProducaoAutomatizada::criarWorker() {
-  // True when the new worker can start now. An "Asuan" worker first sets up its PLC link on a
-  // helper thread: the window keeps turning meanwhile, and plcPronto() starts the line.
+  // True when the new worker can start now. One whose set-up goes on on a helper thread (a PLC
+  // link) lets the window keep turning meanwhile, and preparoConcluido() starts the line.
   reabrirParametros();
-  std::unique_ptr<TThreadLeitura> novo = TThreadLeitura::Create(*this, conexao_);
+  Preparo preparo;
+  std::unique_ptr<TThreadLeitura> novo = TThreadLeitura::Create(*this, conexao_, preparo);
+  avisar(preparo.avisos);
   if (!novo) return false;
   TThreadLeitura* worker = novo.get();
   workers_.push_back(std::move(novo));
-  if (worker->esteira() != peripherals::Esteira::Asuan) {
+  if (!preparo.emAndamento) {
     ThreadLeitura = worker;
     return true;
   }
   preparando_ = worker;
-  edtprogresso->setText(kConectandoPLC);
+  edtprogresso->setText(*preparo.emAndamento);
   btnInicio->setText(kParar);  // the operator may give up on the start
   pintarPainel(cores::executando());
   return false;
 }
 
-void TF_ProducaoAutomatizada::plcPronto(TThreadLeitura* worker) {
+void TF_ProducaoAutomatizada::preparoConcluido(TThreadLeitura* worker) {
   const bool conhecido = std::any_of(workers_.begin(), workers_.end(), [worker](const auto& w) { return w.get() == worker; });
   if (!conhecido) return;  // already freed by the window's close
   if (worker != preparando_) {
@@ -297,7 +295,9 @@ void TF_ProducaoAutomatizada::plcPronto(TThreadLeitura* worker) {
   const auto fim = qScopeGuard([this] { emInicioOuParada_ = false; });
   bool concluiu = false;
   protegido(this, [&] {
-    worker->ConcluirPLC();
+    const Preparo preparo = worker->ConcluirPreparo();
+    avisar(preparo.avisos);
+    if (preparo.pararProcesso) ControlaProcesso(0);
     concluiu = true;
   });
   if (!concluiu) {
@@ -328,9 +328,8 @@ void TF_ProducaoAutomatizada::ControlaProcesso(int estado) {
     edtprogresso->setText(QStringLiteral("Aguardando a pesagem..."));
     btnInicio->setText(kParar);
     pintarPainel(cores::executando());
-    if (ThreadLeitura && ThreadLeitura->esteira() == peripherals::Esteira::Asuan) TimerThread->start();
+    if (ThreadLeitura && ThreadLeitura->ReinicioPeriodico()) TimerThread->start();
     if (ThreadLeitura) {
-      ThreadLeitura->LimpaVariaveis();
       const QVariant rendimento = module::ValorConfiguracao(QStringLiteral("utiliza_rendimento"));
       ThreadLeitura->setUtilizaRendimento(rendimento.isNull() ? QVariant(0) : rendimento);
       ThreadLeitura->setIdioma(0);
@@ -344,10 +343,11 @@ void TF_ProducaoAutomatizada::ControlaProcesso(int estado) {
     btnInicio->setText(kIniciar);
     pintarPainel(cores::pronto());
     // The window's own link components are never opened; the worker's links close below.
-    if (ThreadLeitura && ThreadLeitura->esteira() == peripherals::Esteira::Asuan) TimerThread->stop();
+    if (ThreadLeitura && ThreadLeitura->ReinicioPeriodico()) TimerThread->stop();
     if (ThreadLeitura) {
-      // The PLC must learn first that the line no longer takes boxes, while its link is still up.
-      if (ThreadLeitura->esteira() == peripherals::Esteira::Asuan) ThreadLeitura->BaixarDSR();
+      // The equipment must learn first that the line no longer takes boxes, while its link is
+      // still up.
+      ThreadLeitura->BaixarProntidao();
       if (!ThreadLeitura->Terminated()) {
         ThreadLeitura->DesconectarThread();
         ThreadLeitura->Terminate();

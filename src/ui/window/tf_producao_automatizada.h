@@ -1,6 +1,7 @@
 #pragma once
 
 #include "peripherals/receive_slots.h"
+#include "production/sources/fonte_leitura.h"
 #include "production/worker/janela_leitura.h"
 
 #include <QDate>
@@ -66,7 +67,6 @@ public:
   // JanelaLeitura
   ContextoLinha contexto() const override;
   void limparLog() override;
-  void avisar(const QString& titulo, const QString& texto) override;
   QObject* donoComponentes() override;
   peripherals::ReceiveSlots& canais() override { return canais_; }
   bool reiniciaMarcado() const override { return reiniciaMarcado_.load(); }
@@ -76,9 +76,8 @@ public:
   void postarAtualizar() override;
   void postarFalha(const QString& texto) override;
   void postarFim(TThreadLeitura* worker) override;
-  void postarPLCPronto(TThreadLeitura* worker) override;
+  void postarPreparoConcluido(TThreadLeitura* worker) override;
   void postarPasso(std::function<void()> passo) override;
-  void pararProcesso() override;
 
 signals:
   void semWorkers();  // the last running worker has ended and was freed
@@ -106,7 +105,8 @@ private:
   bool criarWorker();
   bool workerAnteriorRodando() const;
   void fimDoWorker(TThreadLeitura* worker);
-  void plcPronto(TThreadLeitura* worker);
+  void preparoConcluido(TThreadLeitura* worker);
+  void avisar(const Avisos& avisos);  // the set-up's warnings, each a modal message
   void iniciarPendente();
   void soltarWorker(TThreadLeitura* worker);
   void encerrarWorkers();
@@ -114,8 +114,8 @@ private:
   void pintarPainel(const QColor& cor);
   QString nomeEstacao() const;
 
-  // The database session's loss and return, and bounded waits for the workers
-  // (tf_producao_sessao.cpp).
+  // The database session's loss and return, and the close's wait for the workers: a while on their
+  // own, then with the statement in flight cancelled until they end (tf_producao_sessao.cpp).
   class ObservadorSessaoJanela;
   void iniciarObservacaoSessao();
   void encerrarObservacaoSessao();
@@ -178,7 +178,7 @@ private:
   std::unique_ptr<db::Query> Q_Empresa, MainTable, Q_Processo, Q_Parametros, Q_ParametrosProducao,
       Q_ValidaTodasLinhasAplipack, Q_ValidaTodasLinhasTorfresma;
   QTimer* TimerThread = nullptr;
-  QObject* componentes_ = nullptr;  // parent of the worker's port and socket objects
+  QObject* componentes_ = nullptr;  // parent of the worker's port and socket objects (their thread)
 
   // fields shared with the worker
   peripherals::ReceiveSlots canais_;
@@ -191,12 +191,13 @@ private:
   // replaced and is finishing its last box. Each is freed by its own end handler.
   std::vector<std::unique_ptr<TThreadLeitura>> workers_;
   TThreadLeitura* ThreadLeitura = nullptr;
-  // "Asuan": the worker whose PLC link is being set up; the line starts when that is done.
+  // The worker whose set-up goes on (a PLC link); the line starts when that is done.
   TThreadLeitura* preparando_ = nullptr;
   bool mostrada_ = false;
   bool fechada_ = false;
-  // Start and stop do not nest: a modal message during a worker's set-up runs an event loop in
-  // which a click, F10 or the timer could otherwise start a second worker.
+  // Start and stop do not nest: the set-up's warnings are modal messages shown while a start is
+  // under way, and their event loop could otherwise let a click, F10 or the timer start a second
+  // worker.
   bool emInicioOuParada_ = false;
   // "Iniciar" came while the stopped worker was still finishing its last box: the line starts
   // once that worker has ended, so that never two workers run for one window.

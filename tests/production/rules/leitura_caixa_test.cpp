@@ -48,11 +48,13 @@ TEST(LeituraCaixa, PreEtiquetaDoRegistro) {
 }
 
 TEST(LeituraCaixa, SoAEsteiraAsuanExigeQuantidadeDePecas) {
-  EXPECT_TRUE(faltaQuantidadePecas(pa::peripherals::Esteira::Asuan, QStringLiteral("00")));
-  EXPECT_TRUE(faltaQuantidadePecas(pa::peripherals::Esteira::Asuan, QString()));
-  EXPECT_FALSE(faltaQuantidadePecas(pa::peripherals::Esteira::Asuan, QStringLiteral("05")));
-  EXPECT_FALSE(faltaQuantidadePecas(pa::peripherals::Esteira::Torfresma, QStringLiteral("00")));
-  EXPECT_FALSE(faltaQuantidadePecas(pa::peripherals::Esteira::Aplipack, QString()));
+  const pa::production::PerfilFonte asuan{true, false};
+  const pa::production::PerfilFonte outras;
+  EXPECT_TRUE(faltaQuantidadePecas(asuan, QStringLiteral("00")));
+  EXPECT_TRUE(faltaQuantidadePecas(asuan, QString()));
+  EXPECT_FALSE(faltaQuantidadePecas(asuan, QStringLiteral("05")));
+  EXPECT_FALSE(faltaQuantidadePecas(outras, QStringLiteral("00")));
+  EXPECT_FALSE(faltaQuantidadePecas(outras, QString()));
 }
 
 TEST(LeituraCaixa, PreEtiquetaLegivelSoComAlgarismos) {

@@ -89,11 +89,11 @@ protected:
 
   // What the window does on "Iniciar", up to the start.
   void cria() {
-    janela.plcPronto = false;
-    worker = TThreadLeitura::Create(janela, conexao);
+    janela.preparoConcluido = false;
+    worker = janela.criarWorker(conexao);
     ASSERT_TRUE(worker);
-    ASSERT_TRUE(janela.esperarPostagem([&] { return janela.plcPronto.load(); }, 30s));
-    worker->ConcluirPLC();
+    ASSERT_TRUE(janela.esperarPostagem([&] { return janela.preparoConcluido.load(); }, 30s));
+    janela.concluirPreparo(*worker);
   }
 
   void inicia() {
@@ -104,7 +104,7 @@ protected:
 
   // What the window does on "Parar".
   void para() {
-    worker->BaixarDSR();
+    worker->BaixarProntidao();
     worker->DesconectarThread();
     worker->Terminate();
     ASSERT_TRUE(esperar([&] { return janela.fim.load(); }));

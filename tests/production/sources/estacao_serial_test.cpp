@@ -131,7 +131,7 @@ class EstacaoSerialTest : public ::testing::Test {
   }
 
   void inicia() {
-    worker = TThreadLeitura::Create(janela, conexao);
+    worker = janela.criarWorker(conexao);
     ASSERT_TRUE(worker) << janela.avisos.join(QStringLiteral(" | ")).toStdString();
     worker->LimpaVariaveis();
     worker->Start();
@@ -197,11 +197,11 @@ class EstacaoSerialTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(EstacaoSerialTest, SemBalancaOuSemPortaSerialNaoCriaOWorker) {
-  EXPECT_FALSE(TThreadLeitura::Create(janela, conexao));
+  EXPECT_FALSE(janela.criarWorker(conexao));
   ASSERT_EQ(janela.avisos.size(), 1);
   EXPECT_EQ(janela.avisos[0], QStringLiteral("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique."));
   parametriza(QStringLiteral("S"), balanca.caminho(), {}, 0, 1);
-  EXPECT_FALSE(TThreadLeitura::Create(janela, conexao));
+  EXPECT_FALSE(janela.criarWorker(conexao));
   ASSERT_EQ(janela.avisos.size(), 2);
   EXPECT_EQ(janela.avisos[1], QStringLiteral("ATENÇÃO! Terminal sem porta serial configurada. Por favor verifique."));
 }
@@ -368,7 +368,7 @@ TEST_F(EstacaoSerialTest, DeteccaoSoAceitaStringsDestaBalanca) {
     // The configured port answers with this scale's strings: it stays, nothing is stored.
     BalancaSerial indicador(balanca);
     indicador.envia("\x02" "E012345\x03");
-    worker = TThreadLeitura::Create(janela, conexao);
+    worker = janela.criarWorker(conexao);
     ASSERT_TRUE(worker);
     EXPECT_TRUE(janela.avisos.isEmpty()) << janela.avisos.join(QStringLiteral(" | ")).toStdString();
     worker.reset();
@@ -378,7 +378,7 @@ TEST_F(EstacaoSerialTest, DeteccaoSoAceitaStringsDestaBalanca) {
     // is told and the item's port is left as it was.
     BalancaSerial outro(balanca);
     outro.envia(codigo("1000000001").toLatin1() + "\r");
-    worker = TThreadLeitura::Create(janela, conexao);
+    worker = janela.criarWorker(conexao);
     ASSERT_TRUE(worker);
     ASSERT_EQ(janela.avisos.size(), 1);
     EXPECT_EQ(janela.avisos[0], QStringLiteral("Atenção! Balança não localizada! Verifique se a Balança está ligada e "
@@ -423,7 +423,7 @@ TEST_F(EstacaoSerialTest, CadaItemDeBalancaPodeSerOPadrao) {
       i.setParam(QStringLiteral("ipporta"), int(servidor->serverPort()));
       i.execute();
     }
-    worker = TThreadLeitura::Create(janela, conexao);
+    worker = janela.criarWorker(conexao);
     ASSERT_TRUE(worker) << caso.toStdString() << ": " << janela.avisos.join(QStringLiteral(" | ")).toStdString();
     EXPECT_TRUE(janela.avisos.isEmpty()) << caso.toStdString() << ": " << janela.avisos.join(QStringLiteral(" | ")).toStdString();
     const Item& padrao = c.padrao == 5 ? c.item5 : c.item6;

@@ -5,6 +5,7 @@
 #include "janela_teste.h"
 #include "peripherals/codepage.h"
 #include "production/erros_producao.h"
+#include "production/sources/fabrica_fonte.h"
 #include "production/worker/tthread_leitura.h"
 #include "pty.h"
 #include "test_database.h"
@@ -83,7 +84,7 @@ protected:
   // Creates and starts the worker for the line, then connects the controller to it.
   void iniciaTorfresma(qint64 linha = 10) {
     selecionaLinha(linha);
-    worker = TThreadLeitura::Create(janela, conexao);
+    worker = janela.criarWorker(conexao);
     ASSERT_TRUE(worker);
     worker->LimpaVariaveis();
     worker->Start();
@@ -97,7 +98,7 @@ protected:
   ::testing::AssertionResult iniciaAplipack(QTcpServer& servidor, QTcpSocket*& cliente) {
     if (!servidor.listen(QHostAddress::LocalHost, porta)) return ::testing::AssertionFailure() << "no port " << porta;
     selecionaLinha(12);
-    worker = TThreadLeitura::Create(janela, conexao);
+    worker = janela.criarWorker(conexao);
     if (!worker) return ::testing::AssertionFailure() << "the worker was not created";
     if (!servidor.hasPendingConnections() && !servidor.waitForNewConnection(3000))
       return ::testing::AssertionFailure() << "the line did not connect";
@@ -294,7 +295,7 @@ TEST_F(WorkerTest, EstacaoSerialComLetrasNaPreEtiquetaEhCaixaIlegivelEALinhaSegu
                   .arg(leitor.caminho(), balanca.caminho())
                   .toStdString());
   selecionaLinha(13);
-  worker = TThreadLeitura::Create(janela, conexao);
+  worker = janela.criarWorker(conexao);
   ASSERT_TRUE(worker) << janela.avisos.join(QLatin1Char(' ')).toStdString();
   worker->LimpaVariaveis();
   worker->Start();
@@ -365,16 +366,10 @@ TEST_F(WorkerTest, TodasComLinhaTorfresmaAbreAPortaDaPrimeira) {
   db::Registro primeira;
   primeira.set(QStringLiteral("port_automatizacao"), double(porta));
   janela.ctx.primeiraTorfresma = primeira;
-  worker = TThreadLeitura::Create(janela, conexao);
+  worker = janela.criarWorker(conexao);
   ASSERT_TRUE(worker);
-  EXPECT_EQ(worker->esteira(), peripherals::Esteira::Torfresma);
+  EXPECT_EQ(esteiraDaLinha(janela.ctx), Esteira::Torfresma);
   EXPECT_EQ(worker->portaServidor(), porta);
-}
-
-TEST_F(WorkerTest, EstacaoSemEsteiraSuportadaNaoCriaOWorker) {
-  selecionaLinha(13);
-  EXPECT_FALSE(TThreadLeitura::Create(janela, conexao));
-  EXPECT_EQ(janela.avisos.size(), 1);
 }
 
 TEST_F(WorkerTest, AplipackDecodificaENaoLidoUmaVez) {

@@ -1,6 +1,6 @@
-#include "peripherals/esteira.h"
+#include "production/sources/esteira.h"
 
-namespace pa::peripherals {
+namespace pa::production {
 
 Esteira esteiraDe(const QString& fornecedor) {
   // Exact texts, as the line's column holds them: anything else is a serial station.
@@ -24,4 +24,4 @@ QString nomeEsteira(Esteira esteira) {
   return {};
 }
 
-}  // namespace pa::peripherals
+}  // namespace pa::production

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "peripherals/parametrizacao_periferico.h"
+#include "peripherals/t_balanca.h"
+#include "production/sources/fonte_enlace.h"
+
+#include <QPointer>
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace pa::io {
+class SerialPacketPort;
+class TcpChunkClient;
+}  // namespace pa::io
+
+namespace pa::production {
+
+// A serial station: a barcode reader (the link, ComPortLeitor) gives the box's reading, the
+// station's default scale (a serial port or a network client feeding the window's scale slots)
+// its weight. Set-up in perifericos_serial.cpp, acquisition in aquisicao_serial.cpp.
+class FonteSerial final : public FonteEnlace {
+public:
+  FonteSerial(AmbienteFonte ambiente, qint64 empresa);
+  ~FonteSerial() override;  // deletes the scale components
+
+  Preparo preparar() override { return VerificarPerifericosSerial(); }
+  void desconectar() override;
+  void acordar() override;
+  Leitura proximaLeitura() override;
+  void Aguardando() override;
+  void Sincronizar() override;
+  void encerrar() override;
+
+private:
+  // set-up (user-interface thread)
+  Preparo VerificarPerifericosSerial();
+  void SetarConfiguracaoLeitor(Avisos& avisos);
+  void CriaListaBalanca();
+  QObject* BalancaDaLista(int Index) const;
+  void SetarConfiguracaoBalanca(Avisos& avisos);
+  void SetarConfiguracaoBalancaGenerica();
+  void DetectarPortaSerialBalanca(Avisos& avisos);
+  void fecharPerifericosSerial();
+
+  // acquisition (worker thread)
+  Leitura GetValueSerial();
+  QString pesar(qint64 vLimite);
+  QString LeituraGenerica(const QString& vString);
+  bool lidoComCaixaNaBalanca(quint64 numero);
+
+  struct BalancaDaEstacao {
+    QString porta;
+    qint64 idItem = 0;
+    QPointer<QObject> componente;  // io::SerialPacketPort ("S") or io::TcpChunkClient ("I")
+  };
+  qint64 empresa_;
+  std::unique_ptr<db::Query> Q_Aux;
+  peripherals::TParametrizacaoPeriferico parametroPeriferico;
+  peripherals::TBalanca objBalanca;
+  std::optional<std::vector<BalancaDaEstacao>> FListaDeBalanca;
+  qint64 idItemBalancaPadrao_ = 0;
+  QPointer<io::SerialPacketPort> ComPortBalanca;
+  QPointer<io::TcpChunkClient> ssClientBalanca;
+  std::atomic<bool> pesagemAtiva{false};     // cleared by the user-interface thread on stop
+  std::atomic<bool> balancaPerdida_{false};  // the serial scale's device is gone (set on the user-interface thread)
+  // Weighings started, and the last one whose serial port has dropped what it held from before it
+  // began (set on the user-interface thread): only strings after that are the box's.
+  quint64 numeroPesagem_ = 0;
+  std::atomic<quint64> pesagemLimpa_{0};
+  // Barcodes scanned while a box was on the scale: by arrival number, the reader's packets that came
+  // in from one box's weighing until the next box began. They are not weighed (the scale still
+  // held the earlier box).
+  quint64 codigosTomados_ = 0;
+  std::optional<quint64> pesagemDesde_;
+  std::deque<std::pair<quint64, quint64>> lidosComCaixaNaBalanca_;
+};
+
+}  // namespace pa::production

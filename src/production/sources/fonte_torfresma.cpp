@@ -1,0 +1,96 @@
+// A Torfresma line: the listening port (set-up, user-interface thread), each box's reading and
+// its answer (worker thread).
+#include "production/sources/fonte_torfresma.h"
+
+#include "io/tcp_server_link.h"
+#include "peripherals/codepage.h"
+#include "peripherals/conveyor_messages.h"
+#include "peripherals/frame_rules.h"
+#include "peripherals/mensagens_porta.h"
+#include "production/erros_producao.h"
+
+namespace pa::production {
+
+Preparo FonteTorfresma::preparar() {
+  auto* servidor = new io::TcpServerLink(peripherals::torfresmaFrameEnd, amb_.contexto.link, observadorLink(),
+                                         amb_.janela.donoComponentes());
+  link_ = servidor;
+  QString erro;
+  if (porta_ == 0) erro = QStringLiteral("Porta de automatização não parametrizada para a linha");
+  else if (servidor->open(porta_, &erro)) return {};
+  // The line runs all the same and ends at once through its fault path, saying why.
+  falhaAbertura_ = peripherals::mensagemFalhaAbrirPorta(erro);
+  Preparo p;
+  p.avisos.append({peripherals::kTituloAdvertencia, falhaAbertura_});
+  return p;
+}
+
+quint16 FonteTorfresma::portaServidor() const {
+  const auto* servidor = qobject_cast<const io::TcpServerLink*>(link_.data());
+  return servidor ? servidor->port() : 0;
+}
+
+Leitura FonteTorfresma::GetValueTorfresma() {
+  conexaoAtual_ = 0;
+  prazo_ = {};
+  respondida_ = false;
+  Leitura leitura;
+  // Every message off the link is a new arrival: a controller that lost an answer sends the same
+  // reading again, and that repeat is recognised below by the reading, not dropped unseen.
+  const std::optional<Mensagem> m = esperarMensagem();
+  if (!m) return leitura;  // stopped while waiting
+  conexaoAtual_ = m->conexao;
+  prazo_ = {m->chegada + std::chrono::milliseconds(amb_.contexto.link.answerDeadlineMs),
+            [&link = amb_.contexto.link] { return link.now(); }};
+  leitura.conexao = conexaoAtual_;
+  leitura.prazo = prazo_;
+  const QString& mensagem = m->texto;
+  if (const int codigo = peripherals::codigoErroTorfresma(mensagem)) leitura.erro = mensagemDoCodigo(codigo);
+  else if (m->cortada) leitura.erro = erros::ERROR_0001;  // garbled: longer than any reading
+  // A box whose label failed was diverted and owes its label: the same reading again is that box
+  // fed again, and it goes through to get the label instead of the failure once more.
+  const bool repetida = mensagem == FStringAnterior &&
+                        !respostaAnterior_.startsWith(peripherals::paraCodigoSistema(QStringLiteral("400: ") + erros::ERROR_9992));
+  Monitoragem(QStringLiteral("FStringAnterior   = ") + FStringAnterior);
+  Monitoragem(QStringLiteral("String Lida Atual = ") + mensagem);
+  if (repetida && leitura.erro.isEmpty()) {
+    // Not a second box; but the controller is waiting, so it gets what the first one got.
+    Monitoragem(QStringLiteral("Leitura repetida: reenviada a resposta da anterior"));
+    enviarResposta(respostaAnterior_);
+  }
+  if (!repetida) leitura.texto = mensagem;
+  // The reading taken, whatever its outcome, is the one a repeat is compared with.
+  if (!leitura.vazia()) FStringAnterior = leitura.texto;
+  return leitura;
+}
+
+void FonteTorfresma::responderTorfresma(const QString& resposta) {
+  if (respondida_) return;
+  const QByteArray bytes = peripherals::paraCodigoSistema(resposta);
+  // Kept even when it cannot go out: a reading sent again gets it.
+  respostaAnterior_ = bytes;
+  enviarResposta(bytes);
+}
+
+void FonteTorfresma::enviarResposta(const QByteArray& resposta) {
+  // One answer per message, on the connection it came on; nothing for a box without a message.
+  if (respondida_ || resposta.isEmpty() || conexaoAtual_ == 0 || !link_) return;
+  respondida_ = true;
+  // An answer carries no box: late, it would be taken for the answer of the box now waiting.
+  if (prazoVencido()) {
+    Monitoragem(QStringLiteral("Resposta não enviada, prazo vencido: ") + peripherals::deCodigoSistema(resposta));
+    return;
+  }
+  link_->answer(conexaoAtual_, resposta);
+}
+
+void FonteTorfresma::esquecerLeitura() {
+  FStringAnterior.clear();
+  respostaAnterior_.clear();
+}
+
+void FonteTorfresma::Aguardando() { amb_.janela.postarStatus(QStringLiteral("ERP Disponível - Aguardando...")); }
+
+void FonteTorfresma::Sincronizar() { amb_.janela.postarStatus(QStringLiteral("Lendo Peso...")); }
+
+}  // namespace pa::production

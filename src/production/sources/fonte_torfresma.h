@@ -1,0 +1,40 @@
+#pragma once
+
+#include "production/sources/fonte_enlace.h"
+
+#include <QByteArray>
+
+namespace pa::production {
+
+// A Torfresma controller: it connects to the line's listening port, sends one reading per box and
+// waits for the box's answer on the same connection until its own time-out.
+class FonteTorfresma final : public FonteEnlace {
+public:
+  FonteTorfresma(AmbienteFonte ambiente, quint16 porta) : FonteEnlace(std::move(ambiente)), porta_(porta) {}
+
+  Preparo preparar() override;  // ssServerAutomatizacao
+  quint16 portaServidor() const override;
+  Leitura proximaLeitura() override { return GetValueTorfresma(); }
+  void responder(const QString& resposta) override { responderTorfresma(resposta); }
+  void Aguardando() override;
+  void Sincronizar() override;
+  void esquecerLeitura() override;
+
+private:
+  Leitura GetValueTorfresma();
+  // The box's one answer; it goes only while the controller still waits for it (prazoVencido).
+  void responderTorfresma(const QString& resposta);
+  void enviarResposta(const QByteArray& resposta);
+  bool prazoVencido() const { return prazo_.vencido(); }
+
+  quint16 porta_;
+  QString FStringAnterior;       // the last reading taken (the repeat check)
+  QByteArray respostaAnterior_;  // the answer of the reading in FStringAnterior, sent or not
+  // The current reading: the connection it came on, until when it may be answered, and whether
+  // it has had its answer.
+  quint64 conexaoAtual_ = 0;
+  Prazo prazo_;
+  bool respondida_ = false;
+};
+
+}  // namespace pa::production
