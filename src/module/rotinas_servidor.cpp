@@ -24,8 +24,10 @@ QString UsuarioAtual(db::Connection& conexao) {
   return q.field(QStringLiteral("USER")).asString();
 }
 
-QVariant EmpresaAtual() {
-  db::Query q(dataModule().Database1, QStringLiteral("select PKG_TOVRA.Get_Empresa() EMPRESA"));
+QVariant EmpresaAtual() { return EmpresaAtual(dataModule().Database1); }
+
+QVariant EmpresaAtual(db::Connection& conexao) {
+  db::Query q(conexao, QStringLiteral("select PKG_TOVRA.Get_Empresa() EMPRESA"));
   q.open();
   const db::Field f = q.field(QStringLiteral("EMPRESA"));
   if (f.isNull()) return {};

@@ -57,6 +57,10 @@ double ProximoValorSequencia(db::Connection& conexao, const QString& nomeSequenc
 void AtualizaDataUtilizacaoLayout(const QString& banco, double idLayout) {
   db::Connection& conexao = dataModule().Database1;
   if (banco.compare(conexao.databaseName(), Qt::CaseInsensitive) != 0) throw BancoDesconhecido(banco);
+  AtualizaDataUtilizacaoLayout(conexao, idLayout);
+}
+
+void AtualizaDataUtilizacaoLayout(db::Connection& conexao, double idLayout) {
   db::Query q(conexao, QStringLiteral("   CALL pkg_layout_exp.setar_data_utilizacao(:id_layout_exp) "));
   q.setParam(QStringLiteral("ID_LAYOUT_EXP"), idLayout);
   q.execute();
