@@ -200,10 +200,11 @@ ResultPtr Connection::execute(const QString& sql, const std::vector<std::pair<QS
   if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
     const QString msg = mensagemDoResultado(conn_, r.get());
     if (PQstatus(conn_) == CONNECTION_BAD) {
-      // The session broke under this statement: it may or may not have committed. Nothing is sent
-      // again here; the next statement brings the session back.
+      // The session broke under this statement: it may or may not have committed, unless it ran
+      // inside a transaction, which the server rolls back with the session. Nothing is sent again
+      // here; the next statement brings the session back.
       marcarPerdida(msg);
-      throw SessaoPerdida(msg, true);
+      throw SessaoPerdida(msg, transacoes_ == 0);
     }
     const char* state = r ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
     throw DatabaseError(msg, state ? QString::fromLatin1(state) : QString());

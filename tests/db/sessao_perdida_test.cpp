@@ -237,6 +237,60 @@ TEST_F(SessaoPerdidaTest, TransacaoNaoContinuaNumaSessaoNova) {
   EXPECT_EQ(valor(QStringLiteral("select count(*) from public.t")).toLongLong(), 0);
 }
 
+// A session that breaks while COMMIT is in flight leaves the transaction in doubt, and the error
+// says so; a statement lost inside the transaction cannot have committed, and its error says not.
+// The session ends itself from a deferred trigger, which runs inside COMMIT.
+TEST_F(SessaoPerdidaTest, CommitPerdidoComASessaoFicaEmDuvida) {
+  conexao.setLoginSettings({QString::fromStdString(banco->conninfo()), {}, {}});
+  banco->exec(R"SQL(
+    create table public.caixas (n int);
+    create table public.fim (n int);
+    grant all on public.caixas, public.fim to erp_operador;
+    create function public.encerra_sessao() returns trigger language plpgsql as $$
+    begin
+      perform pg_terminate_backend(pg_backend_pid());
+      perform pg_sleep(60);  -- the termination cuts this short
+      return null;
+    end $$;
+    create constraint trigger encerra_no_commit after insert on public.fim
+      initially deferred for each row execute function public.encerra_sessao();
+  )SQL");
+  auto insere = [&](const char* tabela) {
+    Query q(conexao, QStringLiteral("insert into public.%1 values (1)").arg(QLatin1String(tabela)));
+    q.execute();
+  };
+  const qint64 antes = pid();
+  {
+    Transacao t(conexao);
+    insere("caixas");
+    insere("fim");
+    try {
+      t.commit();
+      FAIL() << "COMMIT went through a session that ended";
+    } catch (const SessaoPerdida& e) {
+      EXPECT_TRUE(e.emDuvida());
+      EXPECT_TRUE(e.message().startsWith(QStringLiteral("Sessão perdida durante o COMMIT: a transação pode ter sido gravada. ")))
+          << e.message().toStdString();
+    }
+  }
+  EXPECT_NE(pid(), antes);
+
+  // Lost before its COMMIT: nothing of it can have been written, and the text claims nothing.
+  {
+    Transacao t(conexao);
+    insere("caixas");
+    termina(pid());
+    try {
+      insere("caixas");
+      FAIL() << "a statement ran on a terminated session";
+    } catch (const SessaoPerdida& e) {
+      EXPECT_FALSE(e.emDuvida());
+      EXPECT_FALSE(e.message().contains(QStringLiteral("COMMIT"))) << e.message().toStdString();
+    }
+  }
+  EXPECT_EQ(valor(QStringLiteral("select count(*) from public.caixas")).toLongLong(), 0);
+}
+
 TEST_F(SessaoPerdidaTest, CancelarInterrompeOComandoEmAndamento) {
   conexao.setLoginSettings({QString::fromStdString(banco->conninfo()), {}, {}});
   valor(QStringLiteral("select 1"));
