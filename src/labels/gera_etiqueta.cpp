@@ -24,6 +24,23 @@ Q_LOGGING_CATEGORY(lcJob, "pa.etiquetas.job")
 
 const QString kAbortado = QStringLiteral("Operation aborted");
 
+const QString& sqlLayout() {
+  static const QString s = QStringLiteral(
+      "SELECT /*PRG #8214*/ L.ID_LAYOUT_EXP,        L.DESCRICAO,        L.PREFIXO,        L.EXTENSAO,        L.TIPO,        L.ID_IDIOMA,        "
+      "L.SQL,        L.ATIVO,        COALESCE(L.NOVO_LAYOUT, 0) NOVO_LAYOUT  FROM TOVRA_VEN.LAYOUT_EXP L  WHERE L.ID_LAYOUT_EXP = :ID_LAYOUT ");
+  return s;
+}
+
+// The fields of a record layout, record by record.
+const QString& sqlCamposLayout() {
+  static const QString s = QStringLiteral(
+      "SELECT /*PRG #8214*/ r.ordem ordem_registro       , l.ID_LAYOUT_EXP_CAMPO       , l.ID_LAYOUT_EXP_REGISTRO       , l.ORDEM       , "
+      "l.TIPO       , l.FORMATO       , l.TAMANHO       , l.CONTEUDO       , l.NOME       , l.ELIMINA_ESPACO_VAZIO       , r.FIXO    "
+      "FROM TOVRA_VEN.LAYOUT_EXP_CAMPO l,         tovra_ven.layout_exp_registro r   WHERE l.id_layout_exp_registro = r.id_layout_exp_registro     "
+      "AND r.id_layout_exp = :id_layout_exp   ORDER BY r.ordem, l.ordem");
+  return s;
+}
+
 TipoColuna tipoColuna(Oid tipo) {
   switch (tipo) {
     case 20: case 21: case 23: case 700: case 701: case 1700: return TipoColuna::Numero;
@@ -175,9 +192,7 @@ QString TGeraEtiquetaTesteira::mensagemSemLinhas(double idLayout, const QStringL
 
 bool TGeraEtiquetaTesteira::ImprimirEtiqueta() {
   const double idLayout = etiqueta.idLayoutImpressao;
-  db::Query layout(conexao_, QStringLiteral(
-      "SELECT /*PRG #8214*/ L.ID_LAYOUT_EXP,        L.DESCRICAO,        L.PREFIXO,        L.EXTENSAO,        L.TIPO,        L.ID_IDIOMA,        "
-      "L.SQL,        L.ATIVO,        COALESCE(L.NOVO_LAYOUT, 0) NOVO_LAYOUT  FROM TOVRA_VEN.LAYOUT_EXP L  WHERE L.ID_LAYOUT_EXP = :ID_LAYOUT "));
+  db::Query layout(conexao_, sqlLayout());
   layout.setParam(QStringLiteral("ID_LAYOUT"), idLayout);
   layout.open();
   if (layout.eof()) {
@@ -235,11 +250,7 @@ bool TGeraEtiquetaTesteira::imprimirRegistro(double idLayout, const QString& tex
       return TipoColuna::Outro;
     };
 
-    db::Query campos(conexao_, QStringLiteral(
-        "SELECT /*PRG #8214*/ r.ordem ordem_registro       , l.ID_LAYOUT_EXP_CAMPO       , l.ID_LAYOUT_EXP_REGISTRO       , l.ORDEM       , "
-        "l.TIPO       , l.FORMATO       , l.TAMANHO       , l.CONTEUDO       , l.NOME       , l.ELIMINA_ESPACO_VAZIO       , r.FIXO    "
-        "FROM TOVRA_VEN.LAYOUT_EXP_CAMPO l,         tovra_ven.layout_exp_registro r   WHERE l.id_layout_exp_registro = r.id_layout_exp_registro     "
-        "AND r.id_layout_exp = :id_layout_exp   ORDER BY r.ordem, l.ordem"));
+    db::Query campos(conexao_, sqlCamposLayout());
     campos.setParam(QStringLiteral("id_layout_exp"), idLayout);
     campos.open();
     QStringList expressoes;

@@ -14,6 +14,16 @@ namespace {
 Q_LOGGING_CATEGORY(lcNumeroCaixa, "pa.etiquetas.numero_caixa")
 
 bool ehDigito(QChar c) { return c == QLatin1Char('0') || c == QLatin1Char('#'); }
+
+const QString& sqlCodigoFabrica() {
+  static const QString s = QStringLiteral(" select /*PRG #8214*/         lp.codigo_fabrica    from tovra_pcp.linha_producao lp   where lp.id_linha_producao = :id_linha_producao ");
+  return s;
+}
+
+const QString& sqlParametrosNumero() {
+  static const QString s = QStringLiteral(" select /*PRG #8214*/ p.*,         e.sif,         p.imprime_empresa    from tovra_pcp.parametro_numero_etiqueta p,         tovra_fis.empresa e   where p.codigo_empresa = e.codigo_empresa      and e.codigo_empresa = :codigo_empresa ");
+  return s;
+}
 }  // namespace
 
 QString formatarMascaraCaixa(const QString& mascara, qint64 numero) {
@@ -46,7 +56,7 @@ QString formatarMascaraCaixa(const QString& mascara, qint64 numero) {
 QString gerarNumeroCaixa(db::Connection& conexao, TEtiqueta& etq) {
   // 1. The line's factory code; a failure here leaves the one the request had.
   try {
-    db::Query q(conexao, QStringLiteral(" select /*PRG #8214*/         lp.codigo_fabrica    from tovra_pcp.linha_producao lp   where lp.id_linha_producao = :id_linha_producao "));
+    db::Query q(conexao, sqlCodigoFabrica());
     q.setParam(QStringLiteral("id_linha_producao"), etq.idLinhaProducao);
     q.open();
     etq.codigoFabricaCodBar = q.eof() ? QString() : q.field(QStringLiteral("codigo_fabrica")).asString();
@@ -55,7 +65,7 @@ QString gerarNumeroCaixa(db::Connection& conexao, TEtiqueta& etq) {
   }
   try {
     // 2. The company's numbering parameters.
-    db::Query p(conexao, QStringLiteral(" select /*PRG #8214*/ p.*,         e.sif,         p.imprime_empresa    from tovra_pcp.parametro_numero_etiqueta p,         tovra_fis.empresa e   where p.codigo_empresa = e.codigo_empresa      and e.codigo_empresa = :codigo_empresa "));
+    db::Query p(conexao, sqlParametrosNumero());
     p.setParam(QStringLiteral("codigo_empresa"),
                module::BuscaValor(conexao, QStringLiteral("TOVRA_PCP.LINHA_PRODUCAO"), QStringLiteral("CODIGO_EMPRESA"),
                                   QStringLiteral("ID_LINHA_PRODUCAO"), etq.idLinhaProducao));

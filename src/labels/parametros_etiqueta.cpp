@@ -54,6 +54,24 @@ const QStringList& nomesParametrosEtiqueta() {
 
 namespace {
 
+const QString& sqlResolucaoImpressora() {
+  static const QString s = QStringLiteral(
+      " select B.RESOLUCAO_IMPRESSORA_ZEBRA \n"
+      "   from tovra_pcp.parametro_balanca b \n"
+      "  where b.codigo_empresa = :codigo_empresa \n"
+      "    and b.estacao = :estacao ");
+  return s;
+}
+
+const QString& sqlLayoutModelo() {
+  static const QString s = QStringLiteral(
+      "SELECT L.SQL, L.LAYOUT_ETIQUETA, L.LAYOUT_ETIQUETA_300dpi, L.LAYOUT_ETIQUETA_600dpi \n"
+      "  FROM TOVRA_VEN.LAYOUT_EXP L \n"
+      " WHERE L.ID_LAYOUT_EXP = :ID_LAYOUT_EXP \n"
+      "   AND L.NOVO_LAYOUT = 1 ");
+  return s;
+}
+
 QVariant data(DataHora d) { return QVariant::fromValue(d); }
 
 QVariant maquina(db::Connection& conexao) {
@@ -196,9 +214,7 @@ bool TParametrosEtiquetaList::ImprimirLayout(db::Connection& conexao, const QStr
   // 1. The station's printer resolution; a station without a row, or with none set, prints 203 dpi.
   QString codigo = QStringLiteral("1");
   {
-    db::Query q(conexao);
-    q.setSql({QStringLiteral(" select B.RESOLUCAO_IMPRESSORA_ZEBRA "), QStringLiteral("   from tovra_pcp.parametro_balanca b "),
-              QStringLiteral("  where b.codigo_empresa = :codigo_empresa "), QStringLiteral("    and b.estacao = :estacao ")});
+    db::Query q(conexao, sqlResolucaoImpressora());
     const QVariant empresa = module::EmpresaAtual(conexao);
     q.setParam(QStringLiteral("codigo_empresa"), empresa.isNull() ? QVariant() : QVariant(empresa.toInt()));
     q.setParam(QStringLiteral("estacao"), module::NomeEstacao());
@@ -207,10 +223,7 @@ bool TParametrosEtiquetaList::ImprimirLayout(db::Connection& conexao, const QStr
   }
 
   // 2. The layout.
-  db::Query layout(conexao);
-  layout.setSql({QStringLiteral("SELECT L.SQL, L.LAYOUT_ETIQUETA, L.LAYOUT_ETIQUETA_300dpi, L.LAYOUT_ETIQUETA_600dpi "),
-                 QStringLiteral("  FROM TOVRA_VEN.LAYOUT_EXP L "), QStringLiteral(" WHERE L.ID_LAYOUT_EXP = :ID_LAYOUT_EXP "),
-                 QStringLiteral("   AND L.NOVO_LAYOUT = 1 ")});
+  db::Query layout(conexao, sqlLayoutModelo());
   layout.setParam(QStringLiteral("ID_LAYOUT_EXP"), idLayout);
   layout.open();
   if (layout.eof())
