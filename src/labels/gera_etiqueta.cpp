@@ -24,6 +24,7 @@ Q_LOGGING_CATEGORY(lcJob, "pa.etiquetas.job")
 
 const QString kAbortado = QStringLiteral("Operation aborted");
 
+// The request's layout: its kind, its data query and whether it is active.
 const QString& sqlLayout() {
   static const QString s = QStringLiteral(
       "SELECT /*PRG #8214*/ L.ID_LAYOUT_EXP,        L.DESCRICAO,        L.PREFIXO,        L.EXTENSAO,        L.TIPO,        L.ID_IDIOMA,        "
