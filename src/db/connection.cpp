@@ -1,5 +1,6 @@
 #include "db/connection.h"
 
+#include "db/em_duvida.h"
 #include "db/named_params.h"
 #include "db/query.h"
 #include "db/value_codec.h"
@@ -204,7 +205,8 @@ ResultPtr Connection::execute(const QString& sql, const std::vector<std::pair<QS
       // inside a transaction, which the server rolls back with the session. Nothing is sent again
       // here; the next statement brings the session back.
       marcarPerdida(msg);
-      throw SessaoPerdida(msg, transacoes_ == 0);
+      if (transacoes_ > 0) throw SessaoPerdida(msg, false);
+      throw SessaoPerdida(mensagemEmDuvida(sql, msg), true);
     }
     const char* state = r ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
     throw DatabaseError(msg, state ? QString::fromLatin1(state) : QString());

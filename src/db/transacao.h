@@ -19,7 +19,8 @@ public:
   Transacao& operator=(const Transacao&) = delete;
 
   // May throw; the transaction is over either way. A session lost while COMMIT was in flight
-  // throws SessaoPerdida in doubt, whose text says the transaction may have been written.
+  // throws SessaoPerdida in doubt, whose text says the transaction may have been written
+  // (mensagemEmDuvida).
   void commit();
 
 private:

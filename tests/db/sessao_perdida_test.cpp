@@ -238,9 +238,10 @@ TEST_F(SessaoPerdidaTest, TransacaoNaoContinuaNumaSessaoNova) {
 }
 
 // A session that breaks while COMMIT is in flight leaves the transaction in doubt, and the error
-// says so; a statement lost inside the transaction cannot have committed, and its error says not.
-// The session ends itself from a deferred trigger, which runs inside COMMIT.
-TEST_F(SessaoPerdidaTest, CommitPerdidoComASessaoFicaEmDuvida) {
+// says so; so does a write sent on its own. A statement lost inside a transaction cannot have
+// committed, and a read claims nothing. The sessions end themselves from triggers: a deferred one
+// runs inside COMMIT.
+TEST_F(SessaoPerdidaTest, ComandoPerdidoEmAndamentoDizSePodeTerSidoGravado) {
   conexao.setLoginSettings({QString::fromStdString(banco->conninfo()), {}, {}});
   banco->exec(R"SQL(
     create table public.caixas (n int);
@@ -254,38 +255,57 @@ TEST_F(SessaoPerdidaTest, CommitPerdidoComASessaoFicaEmDuvida) {
     end $$;
     create constraint trigger encerra_no_commit after insert on public.fim
       initially deferred for each row execute function public.encerra_sessao();
+    create trigger encerra_no_insert before insert on public.caixas
+      for each row when (new.n = 0) execute function public.encerra_sessao();
   )SQL");
-  auto insere = [&](const char* tabela) {
-    Query q(conexao, QStringLiteral("insert into public.%1 values (1)").arg(QLatin1String(tabela)));
+  auto executa = [&](const QString& sql) {
+    Query q(conexao, sql);
     q.execute();
   };
-  const qint64 antes = pid();
+  const QString noCommit = QStringLiteral("Sessão perdida durante o COMMIT: a transação pode ter sido gravada. ");
+  const QString noComando = QStringLiteral("Sessão perdida durante o comando: ele pode ter sido gravado. ");
+
   {
     Transacao t(conexao);
-    insere("caixas");
-    insere("fim");
+    executa(QStringLiteral("insert into public.caixas values (1)"));
+    executa(QStringLiteral("insert into public.fim values (1)"));
     try {
       t.commit();
       FAIL() << "COMMIT went through a session that ended";
     } catch (const SessaoPerdida& e) {
       EXPECT_TRUE(e.emDuvida());
-      EXPECT_TRUE(e.message().startsWith(QStringLiteral("Sessão perdida durante o COMMIT: a transação pode ter sido gravada. ")))
-          << e.message().toStdString();
+      EXPECT_TRUE(e.message().startsWith(noCommit)) << e.message().toStdString();
     }
   }
-  EXPECT_NE(pid(), antes);
+
+  const struct {
+    const char* sql;
+    bool gravado;  // the text says it may have been written
+  } sozinhos[] = {
+      {"/*PRG# 1*/ insert into public.caixas values (0)", true},
+      {" /*PRG# 2*/\n select pg_terminate_backend(pg_backend_pid()), pg_sleep(60)", false},
+  };
+  for (const auto& c : sozinhos) {
+    try {
+      executa(QString::fromUtf8(c.sql));
+      ADD_FAILURE() << "ran through a session that ended: " << c.sql;
+    } catch (const SessaoPerdida& e) {
+      EXPECT_TRUE(e.emDuvida()) << c.sql;
+      EXPECT_EQ(e.message().startsWith(noComando), c.gravado) << e.message().toStdString();
+      EXPECT_FALSE(e.message().startsWith(noCommit)) << c.sql;
+    }
+  }
 
   // Lost before its COMMIT: nothing of it can have been written, and the text claims nothing.
   {
     Transacao t(conexao);
-    insere("caixas");
-    termina(pid());
+    executa(QStringLiteral("insert into public.caixas values (2)"));
     try {
-      insere("caixas");
-      FAIL() << "a statement ran on a terminated session";
+      executa(QStringLiteral("insert into public.caixas values (0)"));
+      FAIL() << "a statement ran on a session that ended";
     } catch (const SessaoPerdida& e) {
       EXPECT_FALSE(e.emDuvida());
-      EXPECT_FALSE(e.message().contains(QStringLiteral("COMMIT"))) << e.message().toStdString();
+      EXPECT_FALSE(e.message().startsWith(QStringLiteral("Sessão perdida durante"))) << e.message().toStdString();
     }
   }
   EXPECT_EQ(valor(QStringLiteral("select count(*) from public.caixas")).toLongLong(), 0);
