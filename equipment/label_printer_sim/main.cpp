@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
   p.addHelpOption();
   p.addOptions({
       {QStringLiteral("port"), QStringLiteral("Port to listen on (0: any free port)."), QStringLiteral("P"), QStringLiteral("9100")},
-      {QStringLiteral("dir"), QStringLiteral("Folder the labels are stored in."), QStringLiteral("D"), QStringLiteral("labels")},
+      {QStringLiteral("dir"), QStringLiteral("Folder the labels are stored in (default: " LABEL_PRINTER_DEFAULT_DIR ")."), QStringLiteral("D"),
+       QStringLiteral(LABEL_PRINTER_DEFAULT_DIR)},
       {QStringLiteral("any-address"), QStringLiteral("Listen on every address, not only 127.0.0.1.")},
       {QStringLiteral("never-read"), QStringLiteral("Misbehave: accept connections and never read them.")},
       {QStringLiteral("drop-after"), QStringLiteral("Misbehave: drop each connection after N bytes."), QStringLiteral("N")},

@@ -1,5 +1,6 @@
 #include "db/connection.h"
 
+#include "db/em_duvida.h"
 #include "db/named_params.h"
 #include "db/query.h"
 #include "db/value_codec.h"
@@ -200,10 +201,12 @@ ResultPtr Connection::execute(const QString& sql, const std::vector<std::pair<QS
   if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
     const QString msg = mensagemDoResultado(conn_, r.get());
     if (PQstatus(conn_) == CONNECTION_BAD) {
-      // The session broke under this statement: it may or may not have committed. Nothing is sent
-      // again here; the next statement brings the session back.
+      // The session broke under this statement: it may or may not have committed, unless it ran
+      // inside a transaction, which the server rolls back with the session. Nothing is sent again
+      // here; the next statement brings the session back.
       marcarPerdida(msg);
-      throw SessaoPerdida(msg, true);
+      if (transacoes_ > 0) throw SessaoPerdida(msg, false);
+      throw SessaoPerdida(mensagemEmDuvida(sql, msg), true);
     }
     const char* state = r ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
     throw DatabaseError(msg, state ? QString::fromLatin1(state) : QString());

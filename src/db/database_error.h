@@ -21,8 +21,9 @@ private:
 
 // The session itself is gone (the server ended it, restarted, or cannot be reached), as opposed to
 // a statement the server refused. The statement is never sent again by the connection: the caller
-// decides. emDuvida() tells whether this statement may have reached the server before the session
-// broke, so that it may have committed; false means it was never sent.
+// decides. emDuvida() tells whether this statement may have committed: it reached the server before
+// the session broke, outside a transaction (or it was the COMMIT). False: it was never sent, or the
+// transaction it belonged to died with the session.
 class SessaoPerdida : public DatabaseError {
 public:
   SessaoPerdida(const QString& message, bool emDuvida) : DatabaseError(message), emDuvida_(emDuvida) {}

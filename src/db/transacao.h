@@ -18,7 +18,10 @@ public:
   Transacao(const Transacao&) = delete;
   Transacao& operator=(const Transacao&) = delete;
 
-  void commit();  // may throw; the transaction is over either way
+  // May throw; the transaction is over either way. A session lost while COMMIT was in flight
+  // throws SessaoPerdida in doubt, whose text says the transaction may have been written
+  // (mensagemEmDuvida).
+  void commit();
 
 private:
   Connection& conexao_;

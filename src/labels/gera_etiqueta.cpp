@@ -9,8 +9,6 @@
 #include "labels/layout_registro.h"
 #include "labels/numero_caixa.h"
 #include "labels/parametros_etiqueta.h"
-#include "labels/saida.h"
-#include "module/data_module.h"
 #include "module/rotinas.h"
 
 #include <QFile>
@@ -25,6 +23,24 @@ namespace {
 Q_LOGGING_CATEGORY(lcJob, "pa.etiquetas.job")
 
 const QString kAbortado = QStringLiteral("Operation aborted");
+
+// The request's layout: its kind, its data query and whether it is active.
+const QString& sqlLayout() {
+  static const QString s = QStringLiteral(
+      "SELECT /*PRG #8214*/ L.ID_LAYOUT_EXP,        L.DESCRICAO,        L.PREFIXO,        L.EXTENSAO,        L.TIPO,        L.ID_IDIOMA,        "
+      "L.SQL,        L.ATIVO,        COALESCE(L.NOVO_LAYOUT, 0) NOVO_LAYOUT  FROM TOVRA_VEN.LAYOUT_EXP L  WHERE L.ID_LAYOUT_EXP = :ID_LAYOUT ");
+  return s;
+}
+
+// The fields of a record layout, record by record.
+const QString& sqlCamposLayout() {
+  static const QString s = QStringLiteral(
+      "SELECT /*PRG #8214*/ r.ordem ordem_registro       , l.ID_LAYOUT_EXP_CAMPO       , l.ID_LAYOUT_EXP_REGISTRO       , l.ORDEM       , "
+      "l.TIPO       , l.FORMATO       , l.TAMANHO       , l.CONTEUDO       , l.NOME       , l.ELIMINA_ESPACO_VAZIO       , r.FIXO    "
+      "FROM TOVRA_VEN.LAYOUT_EXP_CAMPO l,         tovra_ven.layout_exp_registro r   WHERE l.id_layout_exp_registro = r.id_layout_exp_registro     "
+      "AND r.id_layout_exp = :id_layout_exp   ORDER BY r.ordem, l.ordem");
+  return s;
+}
 
 TipoColuna tipoColuna(Oid tipo) {
   switch (tipo) {
@@ -43,14 +59,19 @@ std::mutex& travaImpressao() {
   return *trava;
 }
 
-std::unique_ptr<TGeraEtiquetaTesteira> TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& etq, std::shared_ptr<MensagensOperador> mensagens) {
-  auto job = std::make_unique<TGeraEtiquetaTesteira>(etq, std::move(mensagens));
+std::unique_ptr<TGeraEtiquetaTesteira> TGeraEtiquetaTesteira::CriarEtq(db::Connection& conexao, const TEtiqueta& etq,
+                                                                       std::shared_ptr<MensagensOperador> mensagens, FabricaSaida fabrica) {
+  auto job = std::make_unique<TGeraEtiquetaTesteira>(conexao, etq, std::move(mensagens), std::move(fabrica));
   job->iniciar();
   return job;
 }
 
-TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta& etq, std::shared_ptr<MensagensOperador> mensagens)
-    : etiqueta(etq), mensagens_(mensagens ? std::move(mensagens) : mensagensOperador()) {}
+TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(db::Connection& conexao, const TEtiqueta& etq, std::shared_ptr<MensagensOperador> mensagens,
+                                             FabricaSaida fabrica)
+    : etiqueta(etq),
+      conexao_(conexao),
+      mensagens_(mensagens ? std::move(mensagens) : mensagensOperador()),
+      fabrica_(fabrica ? std::move(fabrica) : FabricaSaida(abrirSaida)) {}
 
 TGeraEtiquetaTesteira::~TGeraEtiquetaTesteira() {
   if (thread_.joinable()) thread_.join();
@@ -104,7 +125,7 @@ void TGeraEtiquetaTesteira::executar() {
         etiquetaImpressa = false;
         if (etiqueta.numeroCaixa.toUpper() != QLatin1String("ISENTO") && (etiqueta.numeroCaixa.isEmpty() || copia > 0)) {
           try {
-            etiqueta.numeroCaixa = gerarNumeroCaixa(etiqueta);
+            etiqueta.numeroCaixa = gerarNumeroCaixa(conexao_, etiqueta);
           } catch (const ErroEtiqueta& e) {
             // A label must never carry a number that no box has: this copy is not printed.
             etiqueta.numeroCaixa.clear();
@@ -171,11 +192,8 @@ QString TGeraEtiquetaTesteira::mensagemSemLinhas(double idLayout, const QStringL
 }
 
 bool TGeraEtiquetaTesteira::ImprimirEtiqueta() {
-  db::Connection& conexao = module::dataModule().Database1;
   const double idLayout = etiqueta.idLayoutImpressao;
-  db::Query layout(conexao, QStringLiteral(
-      "SELECT /*PRG #8214*/ L.ID_LAYOUT_EXP,        L.DESCRICAO,        L.PREFIXO,        L.EXTENSAO,        L.TIPO,        L.ID_IDIOMA,        "
-      "L.SQL,        L.ATIVO,        COALESCE(L.NOVO_LAYOUT, 0) NOVO_LAYOUT  FROM TOVRA_VEN.LAYOUT_EXP L  WHERE L.ID_LAYOUT_EXP = :ID_LAYOUT "));
+  db::Query layout(conexao_, sqlLayout());
   layout.setParam(QStringLiteral("ID_LAYOUT"), idLayout);
   layout.open();
   if (layout.eof()) {
@@ -190,9 +208,9 @@ bool TGeraEtiquetaTesteira::ImprimirEtiqueta() {
 }
 
 bool TGeraEtiquetaTesteira::imprimirModelo(double idLayout, const QString& sqlDados) {
-  std::unique_ptr<TParametrosEtiquetaList> lista = montarListaParametros(etiqueta, sqlDados);
+  std::unique_ptr<TParametrosEtiquetaList> lista = montarListaParametros(conexao_, etiqueta, sqlDados);
   try {
-    if (!lista->ImprimirLayout(etiqueta.portaImpressora, idLayout)) return false;
+    if (!lista->ImprimirLayout(conexao_, etiqueta.portaImpressora, idLayout, fabrica_)) return false;
   } catch (const std::exception& e) {
     mostrar(QString::fromUtf8(e.what()), 20);
     return false;
@@ -207,7 +225,6 @@ bool TGeraEtiquetaTesteira::imprimirModelo(double idLayout, const QString& sqlDa
 
 bool TGeraEtiquetaTesteira::imprimirRegistro(double idLayout, const QString& textoIdColuna, const QString& descricao, const QString& sqlDados,
                                              double ativo) {
-  db::Connection& conexao = module::dataModule().Database1;
   bool resultado = false;
   bool pronto = false;  // the label file holds the whole label
   QString arquivo;
@@ -222,8 +239,8 @@ bool TGeraEtiquetaTesteira::imprimirRegistro(double idLayout, const QString& tex
       throw ErroEtiqueta(kAbortado);
     }
     // The data query, its parameters always bound, opened to learn its column types.
-    const auto params = parametrosLayoutRegistro(etiqueta, sqlDados);
-    db::ResultPtr dados = conexao.execute(sqlDados, params);
+    const auto params = parametrosLayoutRegistro(conexao_, etiqueta, sqlDados);
+    db::ResultPtr dados = conexao_.execute(sqlDados, params);
     auto tipoDe = [&](const QString& coluna) {
       const int n = PQnfields(dados.get());
       for (int pass = 0; pass < 2; ++pass)
@@ -234,11 +251,7 @@ bool TGeraEtiquetaTesteira::imprimirRegistro(double idLayout, const QString& tex
       return TipoColuna::Outro;
     };
 
-    db::Query campos(conexao, QStringLiteral(
-        "SELECT /*PRG #8214*/ r.ordem ordem_registro       , l.ID_LAYOUT_EXP_CAMPO       , l.ID_LAYOUT_EXP_REGISTRO       , l.ORDEM       , "
-        "l.TIPO       , l.FORMATO       , l.TAMANHO       , l.CONTEUDO       , l.NOME       , l.ELIMINA_ESPACO_VAZIO       , r.FIXO    "
-        "FROM TOVRA_VEN.LAYOUT_EXP_CAMPO l,         tovra_ven.layout_exp_registro r   WHERE l.id_layout_exp_registro = r.id_layout_exp_registro     "
-        "AND r.id_layout_exp = :id_layout_exp   ORDER BY r.ordem, l.ordem"));
+    db::Query campos(conexao_, sqlCamposLayout());
     campos.setParam(QStringLiteral("id_layout_exp"), idLayout);
     campos.open();
     QStringList expressoes;
@@ -256,7 +269,7 @@ bool TGeraEtiquetaTesteira::imprimirRegistro(double idLayout, const QString& tex
     }
     dados.reset();
 
-    db::ResultPtr r = conexao.execute(montarComandoRegistro(sqlDados, expressoes), params);
+    db::ResultPtr r = conexao_.execute(montarComandoRegistro(sqlDados, expressoes), params);
     const int nLinhas = PQntuples(r.get());
     if (nLinhas == 0) {
       semLinhas = true;
@@ -285,7 +298,7 @@ bool TGeraEtiquetaTesteira::imprimirRegistro(double idLayout, const QString& tex
       arquivo.clear();
       resultado = true;
       try {
-        resultado = EnviarImpressora(texto, etiqueta.portaImpressora);
+        resultado = EnviarImpressora(texto, etiqueta.portaImpressora, fabrica_);
       } catch (const std::exception& e) {
         qCWarning(lcJob) << "unicode label:" << e.what();
         resultado = false;
@@ -309,7 +322,7 @@ bool TGeraEtiquetaTesteira::imprimirRegistro(double idLayout, const QString& tex
 
   // Output: a label file that was not written whole is never sent.
   try {
-    if (idLayout != 0) module::AtualizaDataUtilizacaoLayout(QStringLiteral("Data_Base"), idLayout);
+    if (idLayout != 0) module::AtualizaDataUtilizacaoLayout(conexao_, idLayout);
     if (!Impressaodll && !arquivo.isEmpty()) {
       if (!pronto)
         resultado = false;
@@ -357,9 +370,9 @@ bool TGeraEtiquetaTesteira::ImprimirArquivoPorta(const QString& arquivo, const Q
   const PortaImpressora destino = interpretarPorta(porta, false);
   try {
     if (destino.tipo == PortaImpressora::Tipo::Generica)
-      ImprimirGenerica(porta.trimmed(), texto);
+      ImprimirGenerica(porta.trimmed(), texto, fabrica_);
     else
-      abrirSaida(destino, configuracaoEtiquetas().tempoLimiteImpressoraMs)->enviar(paraCp1252(texto) + QByteArrayLiteral("\r\n"));
+      fabrica_(destino, configuracaoEtiquetas().tempoLimiteImpressoraMs)->enviar(paraCp1252(texto) + QByteArrayLiteral("\r\n"));
   } catch (const ErroSaida& e) {
     qCWarning(lcJob).noquote() << "porta" << porta << ":" << e.detalhe();
     if (destino.tipo == PortaImpressora::Tipo::Generica)
@@ -382,9 +395,8 @@ int TGeraEtiquetaTesteira::ImprimirArquivoSpool(const QString& arquivo) {
     mostrar(texto, 9);
     return codigo != 0 ? codigo : 1;
   };
-  SaidaCups spooler(DestinoCups::Padrao, QString(), false);
-  QString erro;
-  if (spooler.nomeDestino(&erro).isEmpty()) {
+  const std::unique_ptr<SaidaImpressora> spooler = fabrica_(PortaImpressora::spooler(), configuracaoEtiquetas().tempoLimiteImpressoraMs);
+  if (const QString erro = spooler->semDestino(); !erro.isEmpty()) {
     qCWarning(lcJob).noquote() << "spooler:" << erro;
     return problema(QStringLiteral("Impressora Padrão não localizada !\rCaso não exista impressora Padrão Instale uma ou use impressão diretamente "
                                    "para porta da Impressora selecionando por exemplo a porta \"LPT1\"!"),
@@ -408,7 +420,7 @@ int TGeraEtiquetaTesteira::ImprimirArquivoSpool(const QString& arquivo) {
   if (bytes.trimmed().isEmpty())
     return problema(QStringLiteral("Etiqueta vazia: nada foi enviado para a fila de Impressão!"), ENODATA);
   try {
-    spooler.enviar(bytes);
+    spooler->enviar(bytes);
   } catch (const ErroSaida& e) {
     qCWarning(lcJob).noquote() << "spooler:" << e.detalhe();
     const QString codigo = QString::number(e.codigo());

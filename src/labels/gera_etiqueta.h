@@ -1,6 +1,7 @@
 #pragma once
 
 #include "labels/etiqueta.h"
+#include "labels/fabrica_saida.h"
 #include "labels/mensagens.h"
 
 #include <QString>
@@ -12,6 +13,10 @@
 #include <mutex>
 #include <thread>
 
+namespace pa::db {
+class Connection;
+}
+
 namespace pa::labels {
 
 // The process-wide print lock: label jobs that print to a port hold it for their whole run, so the
@@ -19,7 +24,9 @@ namespace pa::labels {
 std::mutex& travaImpressao();
 
 // The label job: prints the copies of one label request on a thread of its own, showing its
-// problems to the operator, and signals when it has ended.
+// problems to the operator, and signals when it has ended. Its statements run on the requester's
+// session (`conexao`, which must outlive the job); its outputs come from `fabrica` (the real ones
+// unless given).
 //
 // Threads:
 //  -- any thread: FprocessoTerminado, aguardarTermino, and, once ended, the results.
@@ -29,10 +36,12 @@ class TGeraEtiquetaTesteira {
 public:
   // Copies the request (the caller may reuse its record at once) and starts the run. The caller
   // owns the job; destroying it waits for the run to end.
-  static std::unique_ptr<TGeraEtiquetaTesteira> CriarEtq(const TEtiqueta& etq, std::shared_ptr<MensagensOperador> mensagens = {});
+  static std::unique_ptr<TGeraEtiquetaTesteira> CriarEtq(db::Connection& conexao, const TEtiqueta& etq,
+                                                         std::shared_ptr<MensagensOperador> mensagens = {}, FabricaSaida fabrica = {});
 
   // A job that has not started (for running single steps on the caller's thread).
-  explicit TGeraEtiquetaTesteira(const TEtiqueta& etq, std::shared_ptr<MensagensOperador> mensagens = {});
+  TGeraEtiquetaTesteira(db::Connection& conexao, const TEtiqueta& etq, std::shared_ptr<MensagensOperador> mensagens = {},
+                        FabricaSaida fabrica = {});
   ~TGeraEtiquetaTesteira();
   TGeraEtiquetaTesteira(const TGeraEtiquetaTesteira&) = delete;
   TGeraEtiquetaTesteira& operator=(const TGeraEtiquetaTesteira&) = delete;
@@ -76,7 +85,9 @@ private:
   bool imprimirRegistro(double idLayout, const QString& textoIdColuna, const QString& descricao, const QString& sqlDados, double ativo);
   QString mensagemSemLinhas(double idLayout, const QStringList& nomes, const std::function<QString(const QString&)>& valor) const;
 
+  db::Connection& conexao_;
   std::shared_ptr<MensagensOperador> mensagens_;
+  FabricaSaida fabrica_;
   std::thread thread_;
   bool abortar_ = false;
   int impressas_ = 0;

@@ -2,7 +2,6 @@
 
 #include "labels/configuracao.h"
 #include "labels/erros.h"
-#include "labels/saida.h"
 
 #include <QLoggingCategory>
 
@@ -11,20 +10,21 @@ namespace {
 Q_LOGGING_CATEGORY(lcImpressao, "pa.etiquetas.impressao")
 }
 
-void ImprimirGenerica(const QString& fragmento, const QByteArray& bytes) {
-  SaidaCups(DestinoCups::NomeContendo, fragmento, false).enviar(bytes);
+void ImprimirGenerica(const QString& fragmento, const QString& texto, const FabricaSaida& fabrica) {
+  PortaImpressora generica;
+  generica.tipo = PortaImpressora::Tipo::Generica;
+  generica.fragmento = fragmento;
+  fabrica(generica, configuracaoEtiquetas().tempoLimiteImpressoraMs)->enviar(texto.toUtf8());
 }
 
-void ImprimirGenerica(const QString& fragmento, const QString& texto) { ImprimirGenerica(fragmento, texto.toUtf8()); }
-
-bool EnviarImpressora(const QString& texto, const QString& porta) {
+bool EnviarImpressora(const QString& texto, const QString& porta, const FabricaSaida& fabrica) {
   if (texto.trimmed().isEmpty()) return false;
   try {
     const PortaImpressora destino = interpretarPorta(porta, true);
     if (destino.tipo == PortaImpressora::Tipo::Generica) {
-      ImprimirGenerica(QStringLiteral("Generic"), texto);
+      ImprimirGenerica(QStringLiteral("Generic"), texto, fabrica);
     } else {
-      abrirSaida(destino, configuracaoEtiquetas().tempoLimiteImpressoraMs)->enviar(texto.toUtf8() + QByteArrayLiteral("\r\n"));
+      fabrica(destino, configuracaoEtiquetas().tempoLimiteImpressoraMs)->enviar(texto.toUtf8() + QByteArrayLiteral("\r\n"));
     }
     return true;
   } catch (const std::exception& e) {

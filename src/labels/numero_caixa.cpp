@@ -3,7 +3,6 @@
 #include "core/formato.h"
 #include "db/query.h"
 #include "labels/erros.h"
-#include "module/data_module.h"
 #include "module/rotinas.h"
 
 #include <QLoggingCategory>
@@ -15,6 +14,16 @@ namespace {
 Q_LOGGING_CATEGORY(lcNumeroCaixa, "pa.etiquetas.numero_caixa")
 
 bool ehDigito(QChar c) { return c == QLatin1Char('0') || c == QLatin1Char('#'); }
+
+const QString& sqlCodigoFabrica() {
+  static const QString s = QStringLiteral(" select /*PRG #8214*/         lp.codigo_fabrica    from tovra_pcp.linha_producao lp   where lp.id_linha_producao = :id_linha_producao ");
+  return s;
+}
+
+const QString& sqlParametrosNumero() {
+  static const QString s = QStringLiteral(" select /*PRG #8214*/ p.*,         e.sif,         p.imprime_empresa    from tovra_pcp.parametro_numero_etiqueta p,         tovra_fis.empresa e   where p.codigo_empresa = e.codigo_empresa      and e.codigo_empresa = :codigo_empresa ");
+  return s;
+}
 }  // namespace
 
 QString formatarMascaraCaixa(const QString& mascara, qint64 numero) {
@@ -44,11 +53,10 @@ QString formatarMascaraCaixa(const QString& mascara, qint64 numero) {
   return saida;
 }
 
-QString gerarNumeroCaixa(TEtiqueta& etq) {
-  db::Connection& conexao = module::dataModule().Database1;
+QString gerarNumeroCaixa(db::Connection& conexao, TEtiqueta& etq) {
   // 1. The line's factory code; a failure here leaves the one the request had.
   try {
-    db::Query q(conexao, QStringLiteral(" select /*PRG #8214*/         lp.codigo_fabrica    from tovra_pcp.linha_producao lp   where lp.id_linha_producao = :id_linha_producao "));
+    db::Query q(conexao, sqlCodigoFabrica());
     q.setParam(QStringLiteral("id_linha_producao"), etq.idLinhaProducao);
     q.open();
     etq.codigoFabricaCodBar = q.eof() ? QString() : q.field(QStringLiteral("codigo_fabrica")).asString();
@@ -57,9 +65,9 @@ QString gerarNumeroCaixa(TEtiqueta& etq) {
   }
   try {
     // 2. The company's numbering parameters.
-    db::Query p(conexao, QStringLiteral(" select /*PRG #8214*/ p.*,         e.sif,         p.imprime_empresa    from tovra_pcp.parametro_numero_etiqueta p,         tovra_fis.empresa e   where p.codigo_empresa = e.codigo_empresa      and e.codigo_empresa = :codigo_empresa "));
+    db::Query p(conexao, sqlParametrosNumero());
     p.setParam(QStringLiteral("codigo_empresa"),
-               module::BuscaValor(QStringLiteral("TOVRA_PCP.LINHA_PRODUCAO"), QStringLiteral("CODIGO_EMPRESA"),
+               module::BuscaValor(conexao, QStringLiteral("TOVRA_PCP.LINHA_PRODUCAO"), QStringLiteral("CODIGO_EMPRESA"),
                                   QStringLiteral("ID_LINHA_PRODUCAO"), etq.idLinhaProducao));
     p.open();
     const QString formato = p.eof() ? QString() : p.field(QStringLiteral("formato_numero_caixa")).asString();
@@ -68,7 +76,7 @@ QString gerarNumeroCaixa(TEtiqueta& etq) {
     if (!mascara.contains(QLatin1Char('0')) && !mascara.contains(QLatin1Char('#')))
       throw std::invalid_argument("máscara de número de caixa sem dígitos: \"" + mascara.toStdString() + "\"");
     // 3 and 4.
-    const double n = module::ProximoValorSequencia(QStringLiteral("TOVRA_PCP.SQ_NUMERO_CAIXA"));
+    const double n = module::ProximoValorSequencia(conexao, QStringLiteral("TOVRA_PCP.SQ_NUMERO_CAIXA"));
     QString numero = formatarMascaraCaixa(mascara, static_cast<qint64>(std::llround(n)));
     // 5.
     if (imprimeEmpresa == 1) {
@@ -84,9 +92,9 @@ QString gerarNumeroCaixa(TEtiqueta& etq) {
   }
 }
 
-QString GeraNumeroCaixa(TEtiqueta& etq) {
+QString GeraNumeroCaixa(db::Connection& conexao, TEtiqueta& etq) {
   try {
-    return gerarNumeroCaixa(etq);
+    return gerarNumeroCaixa(conexao, etq);
   } catch (const std::exception& e) {
     qCWarning(lcNumeroCaixa).noquote() << QString::fromUtf8(e.what());
     return {};

@@ -7,7 +7,6 @@
 #include "labels/erros.h"
 #include "labels/expansao.h"
 #include "labels/impressao.h"
-#include "module/data_module.h"
 #include "module/rotinas.h"
 
 #include "db/value_codec.h"
@@ -55,27 +54,45 @@ const QStringList& nomesParametrosEtiqueta() {
 
 namespace {
 
+const QString& sqlResolucaoImpressora() {
+  static const QString s = QStringLiteral(
+      " select B.RESOLUCAO_IMPRESSORA_ZEBRA \n"
+      "   from tovra_pcp.parametro_balanca b \n"
+      "  where b.codigo_empresa = :codigo_empresa \n"
+      "    and b.estacao = :estacao ");
+  return s;
+}
+
+const QString& sqlLayoutModelo() {
+  static const QString s = QStringLiteral(
+      "SELECT L.SQL, L.LAYOUT_ETIQUETA, L.LAYOUT_ETIQUETA_300dpi, L.LAYOUT_ETIQUETA_600dpi \n"
+      "  FROM TOVRA_VEN.LAYOUT_EXP L \n"
+      " WHERE L.ID_LAYOUT_EXP = :ID_LAYOUT_EXP \n"
+      "   AND L.NOVO_LAYOUT = 1 ");
+  return s;
+}
+
 QVariant data(DataHora d) { return QVariant::fromValue(d); }
 
-QVariant maquina() {
-  return module::BuscaValor(QStringLiteral("TOVRA_PCP.PARAMETRO_BALANCA"), QStringLiteral("ID_PARAMETRO_BALANCA"),
+QVariant maquina(db::Connection& conexao) {
+  return module::BuscaValor(conexao, QStringLiteral("TOVRA_PCP.PARAMETRO_BALANCA"), QStringLiteral("ID_PARAMETRO_BALANCA"),
                             QStringLiteral("upper(ESTACAO)"), module::NomeEstacao().toUpper());
 }
 
-QVariant empresaDaLinha(double idLinha) {
-  return module::BuscaValor(QStringLiteral("TOVRA_PCP.LINHA_PRODUCAO"), QStringLiteral("CODIGO_EMPRESA"),
+QVariant empresaDaLinha(db::Connection& conexao, double idLinha) {
+  return module::BuscaValor(conexao, QStringLiteral("TOVRA_PCP.LINHA_PRODUCAO"), QStringLiteral("CODIGO_EMPRESA"),
                             QStringLiteral("ID_LINHA_PRODUCAO"), idLinha);
 }
 
 // Value and template type code of one parameter of the set.
-std::pair<quint8, QVariant> valorModelo(const TEtiqueta& e, const QString& nome) {
+std::pair<quint8, QVariant> valorModelo(db::Connection& conexao, const TEtiqueta& e, const QString& nome) {
   const auto f = [](const QVariant& v) { return std::pair<quint8, QVariant>(TipoFlutuante, v); };
   const auto t = [](const QVariant& v) { return std::pair<quint8, QVariant>(TipoTexto, v); };
   const auto d = [](const QVariant& v) { return std::pair<quint8, QVariant>(TipoDataHora, v); };
   if (nome == QLatin1String("ID_LOTE_ENTRADA")) return f(e.idLoteEntrada);
   if (nome == QLatin1String("NUMERO_CAIXA")) return t(e.numeroCaixa);
   if (nome == QLatin1String("ID_IDIOMA")) return f(e.idIdioma);
-  if (nome == QLatin1String("MAQUINA")) return t(maquina());
+  if (nome == QLatin1String("MAQUINA")) return t(maquina(conexao));
   if (nome == QLatin1String("DATA_IMPRESSA")) return d(data(e.dataImpressa));
   if (nome == QLatin1String("DATA_PRODUCAO") || nome == QLatin1String("DATA")) return d(data(e.dataProducao));
   if (nome == QLatin1String("PESO") || nome == QLatin1String("PESO_LIQUIDO")) return f(e.pesoLiquido);
@@ -88,7 +105,7 @@ std::pair<quint8, QVariant> valorModelo(const TEtiqueta& e, const QString& nome)
   if (nome == QLatin1String("PESO_BRUTO")) return f(e.pesoBruto);
   if (nome == QLatin1String("SEQUENCIAL_PRODUTO")) return f(e.sequencialProduto);
   if (nome == QLatin1String("CODIGO_EMPRESA") || nome == QLatin1String("EMPRESA"))
-    return f(e.idLinhaProducao != 0 ? empresaDaLinha(e.idLinhaProducao) : e.codigoEmpresa);
+    return f(e.idLinhaProducao != 0 ? empresaDaLinha(conexao, e.idLinhaProducao) : e.codigoEmpresa);
   if (nome == QLatin1String("CLIENTE")) return f(e.codigoCliente);
   if (nome == QLatin1String("CODIGO_FABRICA")) return t(e.codigoFabricaCodBar);
   if (nome == QLatin1String("PRODUTO_SIMILAR")) return t(e.codigoProdutoSimilar);
@@ -96,7 +113,7 @@ std::pair<quint8, QVariant> valorModelo(const TEtiqueta& e, const QString& nome)
   if (nome == QLatin1String("ID_CARCACA_PESAGEM")) return f(e.idCarcacaPesagem);
   if (nome == QLatin1String("CRACHA")) return t(e.cracha);
   if (nome == QLatin1String("DATA_ABATE")) return d(e.dataAbate);
-  if (nome == QLatin1String("EMPRESA_CONECTADA")) return f(module::EmpresaAtual());
+  if (nome == QLatin1String("EMPRESA_CONECTADA")) return f(module::EmpresaAtual(conexao));
   if (nome == QLatin1String("ID_PALLET")) return f(e.idPallet);
   if (nome == QLatin1String("ID_GANCHEIRA")) return f(e.idGancheira);
   if (nome == QLatin1String("BANDA")) return {TipoInteiro, e.banda};
@@ -154,18 +171,18 @@ TParametrosEtiqueta* TParametrosEtiquetaList::GetParam(const QString& nome) cons
   return nullptr;
 }
 
-std::unique_ptr<TParametrosEtiquetaList> montarListaParametros(const TEtiqueta& etq, const QString& sqlDados) {
+std::unique_ptr<TParametrosEtiquetaList> montarListaParametros(db::Connection& conexao, const TEtiqueta& etq, const QString& sqlDados) {
   const QStringList usados = parametrosDoSql(sqlDados);
   auto lista = std::make_unique<TParametrosEtiquetaList>();
   for (const QString& nome : nomesParametrosEtiqueta()) {
     if (!usados.contains(nome)) continue;
-    auto [tipo, valor] = valorModelo(etq, nome);
+    auto [tipo, valor] = valorModelo(conexao, etq, nome);
     lista->Add(std::make_unique<TParametrosEtiqueta>(TParametrosEtiqueta{nome, valor, tipo}));
   }
   return lista;
 }
 
-std::vector<std::pair<QString, QVariant>> parametrosLayoutRegistro(const TEtiqueta& e, const QString& sqlDados) {
+std::vector<std::pair<QString, QVariant>> parametrosLayoutRegistro(db::Connection& conexao, const TEtiqueta& e, const QString& sqlDados) {
   static const QStringList naoVinculados = {QStringLiteral("DATA"), QStringLiteral("RASTREABILIDADE"),
                                             QStringLiteral("ID_TABELA_PCP"), QStringLiteral("ID_ITEM_TABELA_PCP")};
   const QStringList usados = parametrosDoSql(sqlDados);
@@ -174,13 +191,13 @@ std::vector<std::pair<QString, QVariant>> parametrosLayoutRegistro(const TEtique
     if (!usados.contains(nome) || naoVinculados.contains(nome)) continue;
     QVariant valor;
     if (nome == QLatin1String("MAQUINA")) {
-      valor = valorComoTexto(maquina());
+      valor = valorComoTexto(maquina(conexao));
     } else if (nome == QLatin1String("CODIGO_EMPRESA") || nome == QLatin1String("EMPRESA")) {
-      if (e.idLinhaProducao != 0) valor = empresaDaLinha(e.idLinhaProducao);
+      if (e.idLinhaProducao != 0) valor = empresaDaLinha(conexao, e.idLinhaProducao);
       if (valorComoTexto(valor).isEmpty()) valor = e.codigoEmpresa;
       valor = converter(valor, TipoFlutuante).value_or(QVariant());
     } else {
-      const auto [tipo, v] = valorModelo(e, nome);
+      const auto [tipo, v] = valorModelo(conexao, e, nome);
       valor = converter(v, tipo).value_or(QVariant());
       if (nome == QLatin1String("DATA_VALIDADE") && !valor.isNull()) valor = data(valor.value<DataHora>().soData());
     }
@@ -189,18 +206,16 @@ std::vector<std::pair<QString, QVariant>> parametrosLayoutRegistro(const TEtique
   return params;
 }
 
-bool TParametrosEtiquetaList::ImprimirLayout(const QString& portaImpressora, double idLayout) {
+bool TParametrosEtiquetaList::ImprimirLayout(db::Connection& conexao, const QString& portaImpressora, double idLayout,
+                                             const FabricaSaida& fabrica) {
   enviadas_ = 0;
-  db::Connection& conexao = module::dataModule().Database1;
   const QString id = textoId(idLayout);
 
   // 1. The station's printer resolution; a station without a row, or with none set, prints 203 dpi.
   QString codigo = QStringLiteral("1");
   {
-    db::Query q(conexao);
-    q.setSql({QStringLiteral(" select B.RESOLUCAO_IMPRESSORA_ZEBRA "), QStringLiteral("   from tovra_pcp.parametro_balanca b "),
-              QStringLiteral("  where b.codigo_empresa = :codigo_empresa "), QStringLiteral("    and b.estacao = :estacao ")});
-    const QVariant empresa = module::EmpresaAtual();
+    db::Query q(conexao, sqlResolucaoImpressora());
+    const QVariant empresa = module::EmpresaAtual(conexao);
     q.setParam(QStringLiteral("codigo_empresa"), empresa.isNull() ? QVariant() : QVariant(empresa.toInt()));
     q.setParam(QStringLiteral("estacao"), module::NomeEstacao());
     q.open();
@@ -208,10 +223,7 @@ bool TParametrosEtiquetaList::ImprimirLayout(const QString& portaImpressora, dou
   }
 
   // 2. The layout.
-  db::Query layout(conexao);
-  layout.setSql({QStringLiteral("SELECT L.SQL, L.LAYOUT_ETIQUETA, L.LAYOUT_ETIQUETA_300dpi, L.LAYOUT_ETIQUETA_600dpi "),
-                 QStringLiteral("  FROM TOVRA_VEN.LAYOUT_EXP L "), QStringLiteral(" WHERE L.ID_LAYOUT_EXP = :ID_LAYOUT_EXP "),
-                 QStringLiteral("   AND L.NOVO_LAYOUT = 1 ")});
+  db::Query layout(conexao, sqlLayoutModelo());
   layout.setParam(QStringLiteral("ID_LAYOUT_EXP"), idLayout);
   layout.open();
   if (layout.eof())
@@ -258,8 +270,8 @@ bool TParametrosEtiquetaList::ImprimirLayout(const QString& portaImpressora, dou
     linha.reserve(static_cast<std::size_t>(colunas.size()));
     for (int c = 0; c < colunas.size(); ++c) linha.push_back({colunas[c], dados.field(c).asString()});
     const QString texto = expandirModelo(modelo, linha, limite);
-    if (EnviarImpressora(texto, portaImpressora)) ++enviadas_;
-    module::AtualizaDataUtilizacaoLayout(QStringLiteral("Data_Base"), idLayout);
+    if (EnviarImpressora(texto, portaImpressora, fabrica)) ++enviadas_;
+    module::AtualizaDataUtilizacaoLayout(conexao, idLayout);
   }
   return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "labels/etiqueta.h"
+#include "labels/fabrica_saida.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,6 +10,10 @@
 #include <memory>
 #include <utility>
 #include <vector>
+
+namespace pa::db {
+class Connection;
+}
 
 namespace pa::labels {
 
@@ -31,11 +36,12 @@ public:
   TParametrosEtiqueta* GetParam(const QString& nome) const;
   int Count() const { return static_cast<int>(itens_.size()); }
 
-  // Renders the template layout with these parameters and sends every label to the port. True
-  // when it completed (also when the data query gave no row); every failure is an ErroEtiqueta
-  // with the operator's text, or the database's error. How many labels went out whole is
-  // etiquetasEnviadas() afterwards.
-  bool ImprimirLayout(const QString& portaImpressora, double idLayout);
+  // Renders the template layout with these parameters and sends every label to the port through
+  // an output of `fabrica`; its statements run on `conexao`. True when it completed (also when
+  // the data query gave no row); every failure is an ErroEtiqueta with the operator's text, or the
+  // database's error. How many labels went out whole is etiquetasEnviadas() afterwards.
+  bool ImprimirLayout(db::Connection& conexao, const QString& portaImpressora, double idLayout,
+                      const FabricaSaida& fabrica = abrirSaida);
   int etiquetasEnviadas() const { return enviadas_; }
 
 private:
@@ -47,12 +53,12 @@ private:
 const QStringList& nomesParametrosEtiqueta();
 
 // The template list for a data query: one item per parameter of the set that the query uses.
-// The station and company lookups run only when the query uses them.
-std::unique_ptr<TParametrosEtiquetaList> montarListaParametros(const TEtiqueta& etq, const QString& sqlDados);
+// The station and company lookups run only when the query uses them, on `conexao`.
+std::unique_ptr<TParametrosEtiquetaList> montarListaParametros(db::Connection& conexao, const TEtiqueta& etq, const QString& sqlDados);
 
 // The record layout binding: name and value of every parameter of the set the query uses, except
 // those the record layout never binds.
-std::vector<std::pair<QString, QVariant>> parametrosLayoutRegistro(const TEtiqueta& etq, const QString& sqlDados);
+std::vector<std::pair<QString, QVariant>> parametrosLayoutRegistro(db::Connection& conexao, const TEtiqueta& etq, const QString& sqlDados);
 
 // The parameter names of a data query, upper-cased, each once, in order of first use.
 QStringList parametrosDoSql(const QString& sql);

@@ -22,12 +22,17 @@ QString colunaDoTipo(const QVariant& valor) {
   }
 }
 
+const QString& sqlLimpaClausulaIn() {
+  static const QString s = QStringLiteral("DELETE FROM TOVRA.CLAUSULA_IN WHERE CHAVE = :Chave");
+  return s;
+}
+
 }  // namespace
 
 void LimpaClausulaIn(int chave) { LimpaClausulaIn(dataModule().Database1, chave); }
 
 void LimpaClausulaIn(db::Connection& conexao, int chave) {
-  db::Query q(conexao, QStringLiteral("DELETE FROM TOVRA.CLAUSULA_IN WHERE CHAVE = :Chave"));
+  db::Query q(conexao, sqlLimpaClausulaIn());
   q.setParam(QStringLiteral("Chave"), chave);
   q.execute();
 }

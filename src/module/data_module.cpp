@@ -15,7 +15,33 @@ namespace {
 
 std::unique_ptr<TDataModule_Library> g_dataModule;
 
-const QString kSetEmpresa = QStringLiteral("CALL PKG_TOVRA.SET_EMPRESA(:empresa)");
+const QString& sqlSetEmpresa() {
+  static const QString s = QStringLiteral("CALL PKG_TOVRA.SET_EMPRESA(:empresa)");
+  return s;
+}
+
+const QString& sqlSetNlsParameters() {
+  static const QString s = QStringLiteral("CALL TOVRA.SET_NLS_PARAMETERS()");
+  return s;
+}
+
+// What an adopted session carries that a new server session would not.
+const QString& sqlEstadoSessao() {
+  static const QString s = QStringLiteral(
+      "select current_user::text papel, session_user::text usuario, current_setting('DateStyle') datestyle,"
+      " current_setting('IntervalStyle') intervalstyle, PKG_TOVRA.Get_Empresa() empresa");
+  return s;
+}
+
+const QString& sqlSetRole() {
+  static const QString s = QStringLiteral("select set_config('role', :papel, false)");
+  return s;
+}
+
+const QString& sqlSetFormatos() {
+  static const QString s = QStringLiteral("select set_config('DateStyle', :datestyle, false), set_config('IntervalStyle', :intervalstyle, false)");
+  return s;
+}
 
 }  // namespace
 
@@ -42,17 +68,17 @@ void TDataModule_Library::DataModuleCreate() {
 void TDataModule_Library::Database1AfterConnect(db::Connection& conexao) {
   conexao.enableRole();
   {
-    db::Query q(conexao, QStringLiteral("CALL TOVRA.SET_NLS_PARAMETERS()"));
+    db::Query q(conexao, sqlSetNlsParameters());
     q.execute();
   }
   const std::optional<double> empresa = numeroDoTextoOpcional(conexao.paramValue(QStringLiteral("DEFAULT COMPANY")));
-  db::Query q(conexao, kSetEmpresa);
+  db::Query q(conexao, sqlSetEmpresa());
   q.setParam(QStringLiteral("empresa"), empresa.value_or(1.0));
   q.execute();
 }
 
 void TDataModule_Library::SetEmpresa(double empresa) {
-  db::Query q(Database1, kSetEmpresa);
+  db::Query q(Database1, sqlSetEmpresa());
   q.setParam(QStringLiteral("empresa"), empresa);
   q.execute();
   std::lock_guard lock(estadoLock_);
@@ -69,9 +95,7 @@ void TDataModule_Library::AdotarSessao(PGconn* handle) {
 }
 
 void TDataModule_Library::lembrarEstadoSessao() {
-  db::Query q(Database1, QStringLiteral(
-      "select current_user::text papel, session_user::text usuario, current_setting('DateStyle') datestyle,"
-      " current_setting('IntervalStyle') intervalstyle, PKG_TOVRA.Get_Empresa() empresa"));
+  db::Query q(Database1, sqlEstadoSessao());
   q.open();
   EstadoSessao e;
   e.lido = true;
@@ -97,16 +121,16 @@ void TDataModule_Library::Database1AfterReset(db::Connection& conexao) {
   // set_config takes the values as binds: nothing read from the session is spliced into SQL.
   db::Query q(conexao);
   if (!e.papel.isEmpty()) {
-    q.setSql(QStringLiteral("select set_config('role', :papel, false)"));
+    q.setSql(sqlSetRole());
     q.setParam(QStringLiteral("papel"), e.papel);
     q.execute();
   }
-  q.setSql(QStringLiteral("select set_config('DateStyle', :datestyle, false), set_config('IntervalStyle', :intervalstyle, false)"));
+  q.setSql(sqlSetFormatos());
   q.setParam(QStringLiteral("datestyle"), e.dateStyle);
   q.setParam(QStringLiteral("intervalstyle"), e.intervalStyle);
   q.execute();
   if (!e.empresa.isNull()) {
-    q.setSql(kSetEmpresa);
+    q.setSql(sqlSetEmpresa());
     q.setParam(QStringLiteral("empresa"), e.empresa);
     q.execute();
   }

@@ -33,6 +33,8 @@ QVariant BuscaValor(db::Connection& conexao, const QString& tabela, const QStrin
 double ProximoValorSequencia(db::Connection& conexao, const QString& nomeSequencia);
 void LimpaClausulaIn(db::Connection& conexao, int chave);
 void InsereClausulaIn(db::Connection& conexao, int chave, const QVariant& valor);
+QVariant EmpresaAtual(db::Connection& conexao);
+void AtualizaDataUtilizacaoLayout(db::Connection& conexao, double idLayout);
 
 // The session's current company (as set by SetEmpresa), an integer; null when none is set.
 QVariant EmpresaAtual();

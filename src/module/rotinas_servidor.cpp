@@ -6,12 +6,42 @@
 #include <exception>
 
 namespace pa::module {
+namespace {
+
+// Oracle's SYSDATE: the server clock, whole seconds.
+const QString& sqlDataHoraServidor() {
+  static const QString s = QStringLiteral("select date_trunc('second', localtimestamp) \"Data\"");
+  return s;
+}
+
+const QString& sqlUsuarioAtual() {
+  static const QString s = QStringLiteral("select session_user \"USER\"");
+  return s;
+}
+
+const QString& sqlEmpresaAtual() {
+  static const QString s = QStringLiteral("select PKG_TOVRA.Get_Empresa() EMPRESA");
+  return s;
+}
+
+const QString& sqlNomeEmpresa() {
+  static const QString s = QStringLiteral("select RAZAO_SOCIAL NOME from TOVRA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa");
+  return s;
+}
+
+const QString& sqlLogotipoEmpresa() {
+  static const QString s = QStringLiteral(
+      "SELECT LOGOTIPO FROM TOVRA_FIS.EMPRESA\n"
+      " WHERE CODIGO_EMPRESA = PKG_TOVRA.GET_EMPRESA()");
+  return s;
+}
+
+}  // namespace
 
 DataHora DataHoraServidor() { return DataHoraServidor(dataModule().Database1); }
 
 DataHora DataHoraServidor(db::Connection& conexao) {
-  // Oracle's SYSDATE: the server clock, whole seconds.
-  db::Query q(conexao, QStringLiteral("select date_trunc('second', localtimestamp) \"Data\""));
+  db::Query q(conexao, sqlDataHoraServidor());
   q.open();
   return q.field(QStringLiteral("Data")).asDataHora();
 }
@@ -19,13 +49,15 @@ DataHora DataHoraServidor(db::Connection& conexao) {
 QString UsuarioAtual() { return UsuarioAtual(dataModule().Database1); }
 
 QString UsuarioAtual(db::Connection& conexao) {
-  db::Query q(conexao, QStringLiteral("select session_user \"USER\""));
+  db::Query q(conexao, sqlUsuarioAtual());
   q.open();
   return q.field(QStringLiteral("USER")).asString();
 }
 
-QVariant EmpresaAtual() {
-  db::Query q(dataModule().Database1, QStringLiteral("select PKG_TOVRA.Get_Empresa() EMPRESA"));
+QVariant EmpresaAtual() { return EmpresaAtual(dataModule().Database1); }
+
+QVariant EmpresaAtual(db::Connection& conexao) {
+  db::Query q(conexao, sqlEmpresaAtual());
   q.open();
   const db::Field f = q.field(QStringLiteral("EMPRESA"));
   if (f.isNull()) return {};
@@ -34,8 +66,7 @@ QVariant EmpresaAtual() {
 
 QString NomeEmpresa(double empresa) {
   if (empresa <= 0) return QStringLiteral("<Todas>");
-  db::Query q(dataModule().Database1,
-              QStringLiteral("select RAZAO_SOCIAL NOME from TOVRA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"));
+  db::Query q(dataModule().Database1, sqlNomeEmpresa());
   q.setParam(QStringLiteral("empresa"), empresa);
   q.open();
   return q.field(QStringLiteral("NOME")).asString().toUpper();
@@ -43,9 +74,7 @@ QString NomeEmpresa(double empresa) {
 
 std::optional<QImage> LogotipoEmpresa() {
   try {
-    db::Query q(dataModule().Database1);
-    q.setSql({QStringLiteral("SELECT LOGOTIPO FROM TOVRA_FIS.EMPRESA"),
-              QStringLiteral(" WHERE CODIGO_EMPRESA = PKG_TOVRA.GET_EMPRESA()")});
+    db::Query q(dataModule().Database1, sqlLogotipoEmpresa());
     q.open();
     const db::Field f = q.field(QStringLiteral("LOGOTIPO"));
     if (f.isNull()) return std::nullopt;

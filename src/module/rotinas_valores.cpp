@@ -8,6 +8,19 @@
 #include <exception>
 
 namespace pa::module {
+namespace {
+
+const QString& sqlProximoValorSequencia() {
+  static const QString s = QStringLiteral("SELECT nextval(:nome) SEQUENCIAL");
+  return s;
+}
+
+const QString& sqlAtualizaDataUtilizacaoLayout() {
+  static const QString s = QStringLiteral("   CALL pkg_layout_exp.setar_data_utilizacao(:id_layout_exp) ");
+  return s;
+}
+
+}  // namespace
 
 QVariant ValorConfiguracao(const QString& coluna) { return ValorConfiguracao(dataModule().Database1, coluna); }
 
@@ -45,7 +58,7 @@ double ProximoValorSequencia(const QString& nomeSequencia) {
 double ProximoValorSequencia(db::Connection& conexao, const QString& nomeSequencia) {
   const QString nome = nomeSequencia.trimmed();
   try {
-    db::Query q(conexao, QStringLiteral("SELECT nextval(:nome) SEQUENCIAL"));
+    db::Query q(conexao, sqlProximoValorSequencia());
     q.setParam(QStringLiteral("nome"), nome);
     q.open();
     return q.field(QStringLiteral("SEQUENCIAL")).asFloat();
@@ -57,7 +70,11 @@ double ProximoValorSequencia(db::Connection& conexao, const QString& nomeSequenc
 void AtualizaDataUtilizacaoLayout(const QString& banco, double idLayout) {
   db::Connection& conexao = dataModule().Database1;
   if (banco.compare(conexao.databaseName(), Qt::CaseInsensitive) != 0) throw BancoDesconhecido(banco);
-  db::Query q(conexao, QStringLiteral("   CALL pkg_layout_exp.setar_data_utilizacao(:id_layout_exp) "));
+  AtualizaDataUtilizacaoLayout(conexao, idLayout);
+}
+
+void AtualizaDataUtilizacaoLayout(db::Connection& conexao, double idLayout) {
+  db::Query q(conexao, sqlAtualizaDataUtilizacaoLayout());
   q.setParam(QStringLiteral("ID_LAYOUT_EXP"), idLayout);
   q.execute();
 }

@@ -6,7 +6,7 @@ namespace pa::peripherals {
 
 namespace {
 
-QString sqlParametrizacao(bool porItem) {
+QString montarSqlParametrizacao(bool porItem) {
   // The scale settings come from the item when it has them, else from the station row; the model
   // from the scale model. Outer joins: a station without items still has its row.
   QString sql = QStringLiteral(
@@ -69,6 +69,18 @@ QString sqlParametrizacao(bool porItem) {
   // The ERP keeps one default item per station; should there be two, the lowest id is the one.
   sql += QStringLiteral("\nORDER BY PBI.ID_PARAMETRO_BALANCA_ITEM");
   return sql;
+}
+
+const QString& sqlParametrizacao(bool porItem) {
+  static const QString doItem = montarSqlParametrizacao(true);
+  static const QString doPadrao = montarSqlParametrizacao(false);
+  return porItem ? doItem : doPadrao;
+}
+
+const QString& sqlSalvaPortaSerial() {
+  static const QString s = QStringLiteral("CALL pkg_parametro_balanca_item.setar_porta_serial_balanca("
+                                          ":p_id_parametro_balanca_item, :p_porta)");
+  return s;
 }
 
 }  // namespace
@@ -196,8 +208,7 @@ TParametrizacaoPeriferico CarregarParametrizacaoPeriferico(db::Connection& conex
 
 void SalvarPortaSerialBalanca(db::Connection& conexao, const TParametrizacaoPeriferico& p, const QString& porta) {
   if (porta.trimmed().isEmpty()) return;
-  db::Query q(conexao, QStringLiteral("CALL pkg_parametro_balanca_item.setar_porta_serial_balanca("
-                                      ":p_id_parametro_balanca_item, :p_porta)"));
+  db::Query q(conexao, sqlSalvaPortaSerial());
   q.setParam(QStringLiteral("p_id_parametro_balanca_item"), p.id_parametro_balanca_item);
   q.setParam(QStringLiteral("p_porta"), porta);
   q.execute();

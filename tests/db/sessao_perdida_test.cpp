@@ -237,6 +237,80 @@ TEST_F(SessaoPerdidaTest, TransacaoNaoContinuaNumaSessaoNova) {
   EXPECT_EQ(valor(QStringLiteral("select count(*) from public.t")).toLongLong(), 0);
 }
 
+// A session that breaks while COMMIT is in flight leaves the transaction in doubt, and the error
+// says so; so does a write sent on its own. A statement lost inside a transaction cannot have
+// committed, and a read claims nothing. The sessions end themselves from triggers: a deferred one
+// runs inside COMMIT.
+TEST_F(SessaoPerdidaTest, ComandoPerdidoEmAndamentoDizSePodeTerSidoGravado) {
+  conexao.setLoginSettings({QString::fromStdString(banco->conninfo()), {}, {}});
+  banco->exec(R"SQL(
+    create table public.caixas (n int);
+    create table public.fim (n int);
+    grant all on public.caixas, public.fim to erp_operador;
+    create function public.encerra_sessao() returns trigger language plpgsql as $$
+    begin
+      perform pg_terminate_backend(pg_backend_pid());
+      perform pg_sleep(60);  -- the termination cuts this short
+      return null;
+    end $$;
+    create constraint trigger encerra_no_commit after insert on public.fim
+      initially deferred for each row execute function public.encerra_sessao();
+    create trigger encerra_no_insert before insert on public.caixas
+      for each row when (new.n = 0) execute function public.encerra_sessao();
+  )SQL");
+  auto executa = [&](const QString& sql) {
+    Query q(conexao, sql);
+    q.execute();
+  };
+  const QString noCommit = QStringLiteral("Sessão perdida durante o COMMIT: a transação pode ter sido gravada. ");
+  const QString noComando = QStringLiteral("Sessão perdida durante o comando: ele pode ter sido gravado. ");
+
+  {
+    Transacao t(conexao);
+    executa(QStringLiteral("insert into public.caixas values (1)"));
+    executa(QStringLiteral("insert into public.fim values (1)"));
+    try {
+      t.commit();
+      FAIL() << "COMMIT went through a session that ended";
+    } catch (const SessaoPerdida& e) {
+      EXPECT_TRUE(e.emDuvida());
+      EXPECT_TRUE(e.message().startsWith(noCommit)) << e.message().toStdString();
+    }
+  }
+
+  const struct {
+    const char* sql;
+    bool gravado;  // the text says it may have been written
+  } sozinhos[] = {
+      {"/*PRG# 1*/ insert into public.caixas values (0)", true},
+      {" /*PRG# 2*/\n select pg_terminate_backend(pg_backend_pid()), pg_sleep(60)", false},
+  };
+  for (const auto& c : sozinhos) {
+    try {
+      executa(QString::fromUtf8(c.sql));
+      ADD_FAILURE() << "ran through a session that ended: " << c.sql;
+    } catch (const SessaoPerdida& e) {
+      EXPECT_TRUE(e.emDuvida()) << c.sql;
+      EXPECT_EQ(e.message().startsWith(noComando), c.gravado) << e.message().toStdString();
+      EXPECT_FALSE(e.message().startsWith(noCommit)) << c.sql;
+    }
+  }
+
+  // Lost before its COMMIT: nothing of it can have been written, and the text claims nothing.
+  {
+    Transacao t(conexao);
+    executa(QStringLiteral("insert into public.caixas values (2)"));
+    try {
+      executa(QStringLiteral("insert into public.caixas values (0)"));
+      FAIL() << "a statement ran on a session that ended";
+    } catch (const SessaoPerdida& e) {
+      EXPECT_FALSE(e.emDuvida());
+      EXPECT_FALSE(e.message().startsWith(QStringLiteral("Sessão perdida durante"))) << e.message().toStdString();
+    }
+  }
+  EXPECT_EQ(valor(QStringLiteral("select count(*) from public.caixas")).toLongLong(), 0);
+}
+
 TEST_F(SessaoPerdidaTest, CancelarInterrompeOComandoEmAndamento) {
   conexao.setLoginSettings({QString::fromStdString(banco->conninfo()), {}, {}});
   valor(QStringLiteral("select 1"));

@@ -1,5 +1,7 @@
-// The label job against a real ERP database (the demo plant), the virtual network printer, real
-// label files and a private CUPS scheduler.
+// The label job against a real ERP database (the demo plant), on a session of its own that is not
+// the module's shared one (which these tests never create). What it prints is kept by a recording
+// output; the port paths themselves go to real label files, loopback sockets and a private CUPS
+// scheduler.
 #include "cups_privado.h"
 #include "db/query.h"
 #include "label_printer_sim/label_printer.h"
@@ -9,6 +11,7 @@
 #include "labels/gera_etiqueta.h"
 #include "labels/numero_caixa.h"
 #include "labels/parametros_etiqueta.h"
+#include "labels/saida_gravada.h"
 #include "module/data_module.h"
 #include "support/test_database.h"
 
@@ -59,7 +62,9 @@ protected:
   void SetUp() override {
     module::ConfiguracaoModulo c;
     c.login.conninfo = QString::fromStdString(db_->conninfo());
-    module::criarDataModule(c);
+    // A session set up as the module's, handed to the jobs as the worker hands them its own.
+    sessao_ = std::make_unique<module::TDataModule_Library>(c);
+    ASSERT_FALSE(module::dataModuleExiste());
     ASSERT_TRUE(pasta_.isValid());
     configuracaoEtiquetas().pastaEtiquetas = pasta_.filePath(QStringLiteral("etiquetas"));
     configuracaoEtiquetas().tempoLimiteImpressoraMs = 2000;
@@ -70,7 +75,9 @@ protected:
               "UPDATE tovra_pcp.parametro_numero_etiqueta SET formato_numero_caixa = '00000000', imprime_empresa = 0;"
               "SELECT setval('tovra_pcp.sq_numero_caixa', 4710);");
   }
-  void TearDown() override { module::liberarDataModule(); }
+  void TearDown() override { sessao_.reset(); }
+
+  db::Connection& conexao() { return sessao_->Database1; }
 
   QString porta() const { return QStringLiteral("tcp://127.0.0.1:%1").arg(impressora_.porta()); }
 
@@ -92,9 +99,12 @@ protected:
     return e;
   }
 
-  // Runs a job to its end.
-  std::unique_ptr<TGeraEtiquetaTesteira> rodar(const TEtiqueta& e) {
-    auto job = TGeraEtiquetaTesteira::CriarEtq(e, mensagens_);
+  // Runs a job to its end; its labels are kept in `gravadas_`.
+  std::unique_ptr<TGeraEtiquetaTesteira> rodar(const TEtiqueta& e) { return rodar(e, gravadas_.fabrica()); }
+  // The same through the real outputs.
+  std::unique_ptr<TGeraEtiquetaTesteira> rodarNaPorta(const TEtiqueta& e) { return rodar(e, abrirSaida); }
+  std::unique_ptr<TGeraEtiquetaTesteira> rodar(const TEtiqueta& e, const FabricaSaida& fabrica) {
+    auto job = TGeraEtiquetaTesteira::CriarEtq(conexao(), e, mensagens_, fabrica);
     EXPECT_TRUE(job->aguardarTermino(std::chrono::milliseconds(kLimiteMs)));
     EXPECT_TRUE(job->FprocessoTerminado());
     return job;
@@ -102,20 +112,22 @@ protected:
 
   QStringList etiquetas() const {
     QStringList l;
-    for (const QByteArray& b : impressora_.etiquetas()) l << QString::fromUtf8(b);
+    for (const QByteArray& b : gravadas_.etiquetas()) l << QString::fromUtf8(b);
     return l;
   }
 
-  QString valor(const std::string& sql) const {
-    db::Query q(module::dataModule().Database1, QString::fromStdString(sql));
+  QString valor(const std::string& sql) {
+    db::Query q(conexao(), QString::fromStdString(sql));
     q.open();
     return q.field(0).asString();
   }
 
   static test::TestDatabase* db_;
   static test::CupsPrivado* cups_;
+  std::unique_ptr<module::TDataModule_Library> sessao_;
   QTemporaryDir pasta_;
-  ImpressoraVirtual impressora_{{}};
+  SaidaGravada gravadas_;
+  ImpressoraVirtual impressora_{{}};  // the CUPS queues' device
   std::shared_ptr<MensagensRegistradas> mensagens_ = std::make_shared<MensagensRegistradas>();
 };
 
@@ -126,7 +138,7 @@ TEST_F(JobTest, TemplateLayoutPrintsAtTheStationsResolution) {
   db_->exec("UPDATE tovra_ven.layout_exp SET data_utilizacao = NULL WHERE id_layout_exp = 1");
   auto job = rodar(pedido(1));
   EXPECT_TRUE(job->todasImpressas()) << mensagens_->textos().join(QLatin1Char('|')).toStdString();
-  ASSERT_EQ(impressora_.etiquetas().size(), 1u);
+  ASSERT_EQ(gravadas_.etiquetas().size(), 1u);
   const QString zpl = etiquetas().first();
   EXPECT_TRUE(zpl.startsWith(QLatin1String("^XA\n^CI28\n^FO30,20"))) << zpl.toStdString();
   EXPECT_TRUE(zpl.contains(QStringLiteral("Peso líquido: 12,500 kg"))) << zpl.toStdString();
@@ -138,19 +150,19 @@ TEST_F(JobTest, TemplateLayoutPrintsAtTheStationsResolution) {
   // 300 and 600 dpi; a station without a code prints 203 dpi.
   for (const auto& [codigo, inicio] : {std::pair{"'2'", "^FO45,30"}, std::pair{"'3'", "^FO90,60"}, std::pair{"NULL", "^FO30,20"}}) {
     db_->exec(std::string("UPDATE tovra_pcp.parametro_balanca SET resolucao_impressora_zebra = ") + codigo);
-    const std::size_t antes = impressora_.etiquetas().size();
+    const std::size_t antes = gravadas_.etiquetas().size();
     rodar(pedido(1));
-    ASSERT_TRUE(impressora_.aguardarEtiquetas(antes + 1, kLimiteMs));
+    ASSERT_EQ(gravadas_.etiquetas().size(), antes + 1);
     EXPECT_TRUE(etiquetas().last().contains(QLatin1String(inicio))) << codigo;
   }
   EXPECT_TRUE(mensagens_->textos().isEmpty()) << mensagens_->textos().join(QLatin1Char('|')).toStdString();
 
   // An unknown code renders nothing: the label was not printed, and the operator hears of it.
   db_->exec("UPDATE tovra_pcp.parametro_balanca SET resolucao_impressora_zebra = '4'");
-  const std::size_t antes = impressora_.etiquetas().size();
+  const std::size_t antes = gravadas_.etiquetas().size();
   job = rodar(pedido(1));
   EXPECT_FALSE(job->todasImpressas());
-  EXPECT_EQ(impressora_.etiquetas().size(), antes);
+  EXPECT_EQ(gravadas_.etiquetas().size(), antes);
   ASSERT_EQ(mensagens_->textos().size(), 1);
   EXPECT_TRUE(mensagens_->textos()[0].startsWith(QStringLiteral("Etiqueta não impressa, faça a pesagem novamente.Layout (1) ! Parametros: ")));
 }
@@ -159,11 +171,11 @@ TEST_F(JobTest, NoValidityDatePrintsNoDate) {
   TEtiqueta e = pedido(1);
   e.dataValidade = {};
   EXPECT_TRUE(rodar(e)->todasImpressas()) << mensagens_->textos().join(QLatin1Char('|')).toStdString();
-  ASSERT_EQ(impressora_.etiquetas().size(), 1u);
+  ASSERT_EQ(gravadas_.etiquetas().size(), 1u);
   EXPECT_TRUE(etiquetas().first().contains(QLatin1String("Validade: ^FS"))) << etiquetas().first().toStdString();
 
   // A record layout's data query gets it unbound as well (null), never as day 0.
-  const auto params = parametrosLayoutRegistro(e, QStringLiteral("select :DATA_VALIDADE"));
+  const auto params = parametrosLayoutRegistro(conexao(), e, QStringLiteral("select :DATA_VALIDADE"));
   ASSERT_EQ(params.size(), 1u);
   EXPECT_TRUE(params[0].second.isNull()) << valorComoTexto(params[0].second).toStdString();
 }
@@ -172,7 +184,7 @@ TEST_F(JobTest, TemplateRowsParametersAndChecks) {
   TEtiqueta e = pedido(11);
   e.qtdPC = 3;  // three data rows: three labels
   EXPECT_TRUE(rodar(e)->todasImpressas());
-  ASSERT_TRUE(impressora_.aguardarEtiquetas(3, kLimiteMs));
+  ASSERT_EQ(gravadas_.etiquetas().size(), 3u);
   EXPECT_EQ(etiquetas(), (QStringList{QStringLiteral("^XA1^XZ\r\n"), QStringLiteral("^XA2^XZ\r\n"), QStringLiteral("^XA3^XZ\r\n")}));
 
   e.qtdPC = 0;  // no row: nothing printed, and the job says so
@@ -193,7 +205,7 @@ TEST_F(JobTest, TemplateRowsParametersAndChecks) {
     EXPECT_EQ(mensagens_->mensagens()[0].tamanhoFonte, 20);
     mensagens_->limpar();
   }
-  EXPECT_EQ(impressora_.etiquetas().size(), 3u);
+  EXPECT_EQ(gravadas_.etiquetas().size(), 3u);
 
   // A layout the database does not have: one message, no further copies.
   e = pedido(99);
@@ -227,17 +239,17 @@ TEST_F(JobTest, BoxNumberMasksAndFailures) {
   TEtiqueta e = pedido(10);
   db_->exec("UPDATE tovra_pcp.parametro_numero_etiqueta SET formato_numero_caixa = '#####0', imprime_empresa = 1;"
             "UPDATE tovra_pcp.linha_producao SET codigo_fabrica = 7 WHERE id_linha_producao = 3");
-  EXPECT_EQ(gerarNumeroCaixa(e), QStringLiteral("4711007"));
+  EXPECT_EQ(gerarNumeroCaixa(conexao(), e), QStringLiteral("4711007"));
   EXPECT_EQ(e.codigoFabricaCodBar, QStringLiteral("7"));
 
   // A mask without digits, or a factory code that is no number, makes no number: it is never empty.
   db_->exec("UPDATE tovra_pcp.parametro_numero_etiqueta SET formato_numero_caixa = 'CX', imprime_empresa = 0");
-  EXPECT_THROW(gerarNumeroCaixa(e), ErroEtiqueta);
-  EXPECT_EQ(GeraNumeroCaixa(e), QString());
+  EXPECT_THROW(gerarNumeroCaixa(conexao(), e), ErroEtiqueta);
+  EXPECT_EQ(GeraNumeroCaixa(conexao(), e), QString());
   // In the job, that copy is not printed, with the reason shown.
   e.numeroCaixa.clear();
   EXPECT_FALSE(rodar(e)->todasImpressas());
-  EXPECT_TRUE(impressora_.etiquetas().empty());
+  EXPECT_TRUE(gravadas_.etiquetas().empty());
   ASSERT_EQ(mensagens_->textos().size(), 1);
   EXPECT_TRUE(mensagens_->textos()[0].startsWith(QStringLiteral("Não foi possível gerar o número da caixa: ")));
   db_->exec("UPDATE tovra_pcp.linha_producao SET codigo_fabrica = 1 WHERE id_linha_producao = 3");
@@ -247,7 +259,7 @@ TEST_F(JobTest, RecordLayoutToAFilePortAndItsFailures) {
   const QString arquivoPorta = pasta_.filePath(QStringLiteral("porta.prn"));
   TEtiqueta e = pedido(2);
   e.portaImpressora = QStringLiteral("  ") + arquivoPorta + QStringLiteral(" ");
-  EXPECT_TRUE(rodar(e)->todasImpressas()) << mensagens_->textos().join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(rodarNaPorta(e)->todasImpressas()) << mensagens_->textos().join(QLatin1Char('|')).toStdString();
   QFile f(arquivoPorta);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   // Every record one line; at a port the lines arrive joined, in Windows-1252, with one CR LF.
@@ -261,7 +273,7 @@ TEST_F(JobTest, RecordLayoutToAFilePortAndItsFailures) {
   f.close();
   QFile::remove(arquivoPorta);
   e.codigoProduto = QStringLiteral("999");
-  EXPECT_FALSE(rodar(e)->todasImpressas());
+  EXPECT_FALSE(rodarNaPorta(e)->todasImpressas());
   EXPECT_FALSE(QFile::exists(arquivoPorta));
   EXPECT_EQ(mensagens_->textos(),
             QStringList{QStringLiteral("Etiqueta não impressa, faça a pesagem novamente.Layout (2) ! Parametros: PESO_LIQUIDO = 12,5\r"
@@ -269,7 +281,7 @@ TEST_F(JobTest, RecordLayoutToAFilePortAndItsFailures) {
   mensagens_->limpar();
 
   // Inactive layout: its message, then the print error with "Operation aborted".
-  EXPECT_FALSE(rodar(pedido(16))->todasImpressas());
+  EXPECT_FALSE(rodarNaPorta(pedido(16))->todasImpressas());
   EXPECT_EQ(mensagens_->textos(), (QStringList{QStringLiteral("O Layout Informado(16) encontra-se inativo! Por favor, verifique!"),
                                                QStringLiteral("Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\r16 - Inativo!\r\rOperation aborted")}));
   ASSERT_EQ(mensagens_->mensagens().size(), 2u);
@@ -279,13 +291,12 @@ TEST_F(JobTest, RecordLayoutToAFilePortAndItsFailures) {
   // A port that cannot be opened.
   e = pedido(2);
   e.portaImpressora = QStringLiteral("etiquetas.prn");
-  EXPECT_FALSE(rodar(e)->todasImpressas());
+  EXPECT_FALSE(rodarNaPorta(e)->todasImpressas());
   EXPECT_EQ(mensagens_->textos(), QStringList{QStringLiteral("Problemas ao abrir a porta etiquetas.prn da impressora !")});
 }
 
 TEST_F(JobTest, UnicodeRecordLayoutIsOneUnbrokenText) {
   EXPECT_TRUE(rodar(pedido(15))->todasImpressas()) << mensagens_->textos().join(QLatin1Char('|')).toStdString();
-  ASSERT_TRUE(impressora_.aguardarEtiquetas(1, kLimiteMs));
   EXPECT_EQ(etiquetas(), QStringList{QStringLiteral("^XA^FDOlá0001234^XZ\r\n")});
 }
 
@@ -301,7 +312,7 @@ TEST_F(JobTest, PortFailuresShowTheirMessageWithoutThePause) {
   TEtiqueta e = pedido(10);
   e.qtdEtiquetas = 2;
   e.portaImpressora = QStringLiteral("tcp://127.0.0.1:%1").arg(fechada);
-  auto job = rodar(e);
+  auto job = rodarNaPorta(e);
   EXPECT_FALSE(job->todasImpressas());
   EXPECT_EQ(job->copiasImpressas(), 0);
   EXPECT_EQ(mensagens_->textos(), QStringList(2, QStringLiteral("Problemas ao abrir conexão com a porta ") + e.portaImpressora +
@@ -314,7 +325,7 @@ TEST_F(JobTest, PortFailuresShowTheirMessageWithoutThePause) {
   e.qtdEtiquetas = 1;
   e.portaImpressora = QStringLiteral("tcp://127.0.0.1:%1").arg(muda.porta());
   configuracaoEtiquetas().tempoLimiteImpressoraMs = 300;
-  EXPECT_FALSE(rodar(e)->todasImpressas());
+  EXPECT_FALSE(rodarNaPorta(e)->todasImpressas());
   EXPECT_EQ(mensagens_->textos().size(), 1);
 }
 
@@ -324,8 +335,8 @@ TEST_F(JobTest, TwoPortJobsNeverInterleave) {
   a.numeroCaixa = QStringLiteral("isento");
   TEtiqueta b = a;
   b.numeroCaixa = QStringLiteral("ISENTO");
-  auto primeiro = TGeraEtiquetaTesteira::CriarEtq(a, mensagens_);
-  auto segundo = TGeraEtiquetaTesteira::CriarEtq(b, mensagens_);
+  auto primeiro = TGeraEtiquetaTesteira::CriarEtq(conexao(), a, mensagens_, gravadas_.fabrica());
+  auto segundo = TGeraEtiquetaTesteira::CriarEtq(conexao(), b, mensagens_, gravadas_.fabrica());
   ASSERT_TRUE(primeiro->aguardarTermino(std::chrono::milliseconds(kLimiteMs)));
   ASSERT_TRUE(segundo->aguardarTermino(std::chrono::milliseconds(kLimiteMs)));
   EXPECT_TRUE(primeiro->todasImpressas());
@@ -339,20 +350,19 @@ TEST_F(JobTest, TwoPortJobsNeverInterleave) {
 }
 
 TEST_F(JobTest, AnExceptionInAPrintStepReleasesTheLockAndTheWaiter) {
-  // The database session is gone in the middle of the run: the copy fails, yet the job ends, and
-  // the next port job can take the lock.
+  // The job's session cannot reach its database: the copy fails, yet the job ends, and the next
+  // port job can take the lock.
   TEtiqueta e = pedido(10);
-  module::liberarDataModule();
-  auto job = TGeraEtiquetaTesteira::CriarEtq(e, mensagens_);
+  module::ConfiguracaoModulo c;
+  c.login.conninfo = QString::fromStdString(test::withDatabaseAndUser(db_->conninfo(), db_->name() + "_ausente", ""));
+  module::TDataModule_Library semBanco(c);
+  auto job = TGeraEtiquetaTesteira::CriarEtq(semBanco.Database1, e, mensagens_, gravadas_.fabrica());
   ASSERT_TRUE(job->aguardarTermino(std::chrono::milliseconds(kLimiteMs)));
   EXPECT_FALSE(job->todasImpressas());
   EXPECT_EQ(mensagens_->textos().size(), 1);
+  EXPECT_TRUE(gravadas_.etiquetas().empty());
   std::unique_lock trava(travaImpressao(), std::try_to_lock);
   EXPECT_TRUE(trava.owns_lock());
-  trava.unlock();
-  module::ConfiguracaoModulo c;
-  c.login.conninfo = QString::fromStdString(db_->conninfo());
-  module::criarDataModule(c);
 }
 
 class JobCupsTest : public JobTest {
@@ -378,7 +388,7 @@ protected:
 TEST_F(JobCupsTest, SpoolerGetsTheLabelFileByteForByte) {
   TEtiqueta e = pedido(2);
   e.usaSpoolImpressora = true;
-  EXPECT_TRUE(rodar(e)->todasImpressas()) << mensagens_->textos().join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(rodarNaPorta(e)->todasImpressas()) << mensagens_->textos().join(QLatin1Char('|')).toStdString();
   ASSERT_TRUE(impressora_.aguardarEtiquetas(1, kLimiteMs));
   const QByteArray recebido = impressora_.etiquetas().front();
   EXPECT_TRUE(recebido.startsWith("^XA^CI28\r\n^FO30,30^A0N,40,40^FDPicanha bovina resfriada^FS\r\n")) << recebido.toStdString();
@@ -390,17 +400,17 @@ TEST_F(JobCupsTest, SpoolerGetsTheLabelFileByteForByte) {
 TEST_F(JobCupsTest, GenericPortGoesRawToTheGenericQueue) {
   TEtiqueta e = pedido(10);
   e.portaImpressora = QStringLiteral("generic");
-  EXPECT_TRUE(rodar(e)->todasImpressas()) << mensagens_->textos().join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(rodarNaPorta(e)->todasImpressas()) << mensagens_->textos().join(QLatin1Char('|')).toStdString();
   ASSERT_TRUE(generica_.aguardarEtiquetas(1, kLimiteMs));
   EXPECT_EQ(generica_.etiquetas().front(), QByteArray("^XA0001234^XZ"));
   EXPECT_TRUE(impressora_.etiquetas().empty());
 
   // Without a GENERIC queue it goes to the default one; a record layout to TSPRN prints as text there.
   ASSERT_TRUE(cups_->removerFila(QStringLiteral("Zebra_Generic_Text")));
-  EXPECT_TRUE(rodar(e)->todasImpressas());
+  EXPECT_TRUE(rodarNaPorta(e)->todasImpressas());
   e = pedido(2);
   e.portaImpressora = QStringLiteral("TSPRN");
-  EXPECT_TRUE(rodar(e)->todasImpressas()) << mensagens_->textos().join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(rodarNaPorta(e)->todasImpressas()) << mensagens_->textos().join(QLatin1Char('|')).toStdString();
   ASSERT_TRUE(impressora_.aguardarEtiquetas(2, kLimiteMs));
   EXPECT_EQ(impressora_.etiquetas()[0], QByteArray("^XA0001234^XZ"));
   EXPECT_TRUE(impressora_.etiquetas()[1].startsWith("^XA^CI28^FO30,30"));

@@ -82,7 +82,7 @@ void TThreadLeitura::registroCaixa() {
   Monitoragem(QStringLiteral("Gerando Numero Caixa"));
   labels::TEtiqueta pedidoNumero;
   pedidoNumero.idLinhaProducao = double(vLinhaProducao);
-  const QString numeroCaixa = labels::GeraNumeroCaixa(pedidoNumero);
+  const QString numeroCaixa = labels::GeraNumeroCaixa(conexao_, pedidoNumero);
   Monitoragem(QStringLiteral("Gerado Numero Caixa:") + numeroCaixa);
   if (numeroCaixa.trimmed().isEmpty()) {
     vERRO = erros::ERROR_9992;
@@ -229,7 +229,7 @@ void TThreadLeitura::imprimeEtiquetaCaixa(const std::function<labels::TEtiqueta(
   try {
     const labels::TEtiqueta etq = pedido();
     Monitoragem(QStringLiteral("Inicio TGeraEtiquetaTesteira.CriarEtq(etq)"));
-    v_gera_etiqueta = labels::TGeraEtiquetaTesteira::CriarEtq(etq);
+    v_gera_etiqueta = labels::TGeraEtiquetaTesteira::CriarEtq(conexao_, etq);
     Monitoragem(QStringLiteral("Fim TGeraEtiquetaTesteira.CriarEtq(etq)"));
     v_gera_etiqueta->aguardarTermino();
     // A label that did not reach the printer whole is a failed box for the line, though the box
@@ -249,9 +249,9 @@ bool TThreadLeitura::ImpressaoErro(int qtd, double idiomaEtiqueta, const QString
     etq.numeroCaixa = numeroCaixa;
     etq.portaImpressora = contexto_.parametrosProducao.field(QStringLiteral("PORTA_IMPRESSORA_1")).asString().trimmed();
     etq.idLayoutImpressao = Q_LinhaProducao->field(QStringLiteral("ID_LAYOUT_PRE_ETQ_ERRO")).asFloat();
-    etq.codigoEmpresa = module::EmpresaAtual();
+    etq.codigoEmpresa = module::EmpresaAtual(conexao_);
     etq.idIdioma = idiomaEtiqueta != 0 ? idiomaEtiqueta : 14.0;
-    auto job = labels::TGeraEtiquetaTesteira::CriarEtq(etq);
+    auto job = labels::TGeraEtiquetaTesteira::CriarEtq(conexao_, etq);
     job->aguardarTermino();
     return true;
   } catch (const std::exception& e) {

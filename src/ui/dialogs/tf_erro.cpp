@@ -24,17 +24,27 @@ namespace {
 
 const QString kMarcaContabil = QStringLiteral("CTB_ONLINE");
 
-QString sqlTraducao() { return QStringLiteral("select pkg_erro.mensagem_erro(:1) mensagem from dual"); }
-
-QString blocoGravaInconsistencia() {
-  // One anonymous block, as the accounting package expects to be called.
-  return QStringLiteral("DO $$ BEGIN") + QStringLiteral("  CALL pkg_inconsistencia_contabil.grava_inconsistencia();") +
-         QStringLiteral(" END $$;");
+const QString& sqlTraducao() {
+  static const QString s = QStringLiteral("select pkg_erro.mensagem_erro(:1) mensagem from dual");
+  return s;
 }
 
-QString blocoZeraInconsistencia() {
-  return QStringLiteral("DO $$ BEGIN") + QStringLiteral("  CALL pkg_inconsistencia_contabil.zera_inconsistencia();") +
-         QStringLiteral("  DELETE FROM tovra_fis.inconsistencia_contabilizacao;") + QStringLiteral(" END $$;");
+const QString& blocoGravaInconsistencia() {
+  // One anonymous block, as the accounting package expects to be called.
+  static const QString s = QStringLiteral(
+      "DO $$ BEGIN"
+      "  CALL pkg_inconsistencia_contabil.grava_inconsistencia();"
+      " END $$;");
+  return s;
+}
+
+const QString& blocoZeraInconsistencia() {
+  static const QString s = QStringLiteral(
+      "DO $$ BEGIN"
+      "  CALL pkg_inconsistencia_contabil.zera_inconsistencia();"
+      "  DELETE FROM tovra_fis.inconsistencia_contabilizacao;"
+      " END $$;");
+  return s;
 }
 
 const QColor kNavy(0, 0, 128);

@@ -20,11 +20,12 @@
 namespace pa::dialogs {
 namespace {
 
-QString sqlInconsistencia() {
-  return QStringLiteral(
+const QString& sqlInconsistencia() {
+  static const QString s = QStringLiteral(
       "select i.*, substr(i.descricao_erro, 1, 250) descricao\n"
       "  from tovra_fis.inconsistencia_contabilizacao i\n"
       " order by i.data, i.especie");
+  return s;
 }
 
 const QStringList kCampos{QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("DATA"),      QStringLiteral("CHAVE"),

@@ -8,7 +8,8 @@ namespace {
 
 // The user's active automated lines whose company is permitted, as the line list and the two
 // conveyor checks select them.
-const QString kLinhasDoUsuario = QStringLiteral(
+const QString& linhasDoUsuario() {
+  static const QString s = QStringLiteral(
     "  from tovra_pcp.linha_producao l\n"
     "     , tovra_fis.empresa e\n"
     "     , tovra_pcp.usuario_linha_producao u\n"
@@ -18,19 +19,21 @@ const QString kLinhasDoUsuario = QStringLiteral(
     "   and l.UTILIZA_ESTEIRA_AUTOMATIZADA = 1\n"
     "   and u.usuario = TRIM(session_user)\n"
     "   and u.Id_Linha_Producao = l.Id_Linha_Producao\n");
+  return s;
+}
 
 QString linhasDoFornecedor(const QString& fornecedor) {
   return QStringLiteral(
              "select l.id_linha_producao, l.codigo_empresa, l.descricao, l.FORNECEDOR_ESTEIRA_AUTOMAT,\n"
              "       l.timeout_pesagem, l.host_automatizacao, l.port_automatizacao\n") +
-         kLinhasDoUsuario + QStringLiteral("   and l.FORNECEDOR_ESTEIRA_AUTOMAT = '") + fornecedor +
+         linhasDoUsuario() + QStringLiteral("   and l.FORNECEDOR_ESTEIRA_AUTOMAT = '") + fornecedor +
          QStringLiteral("'\n order by l.descricao, l.id_linha_producao");
 }
 
 }  // namespace
 
 const QString& kEmpresa() {
-  // Built on first use: the shared column list is another file's global.
+  // Built on first use: the shared column list is another file's.
   static const QString texto = QStringLiteral(
     "select 0 id_linha_producao, 1 codigo_empresa, 'TODAS' descricao, null codigo_almoxarifado_producao,\n"
     "       null FORNECEDOR_ESTEIRA_AUTOMAT, 1 UTILIZA_ESTEIRA_AUTOMATIZADA, null ID_LAYOUT_PRE_ETQ_PRODUTO,\n"
@@ -40,7 +43,7 @@ const QString& kEmpresa() {
     "       null PERMITE_ALT_DT_IMPRES_SD_PRD, null ID_LAYOUT_ETQ_ENTRADA_DESOSSA, null ID_LAYOUT_PRE_ETQ_ERRO,\n"
     "       1 IMPRIME_ETIQUETA_ERRO, 7000 timeout_pesagem, null host_automatizacao, null port_automatizacao\n"
     "union\n"
-    "select ") + production::sql::kColunasLinha + QStringLiteral("\n") + kLinhasDoUsuario +
+    "select ") + production::sql::kColunasLinha + QStringLiteral("\n") + linhasDoUsuario() +
     QStringLiteral(" order by descricao");
   return texto;
 }
@@ -51,7 +54,8 @@ const QString& kEmpresa() {
 // (line, day) and day indexes serve it. :ultimo keeps only the rows newer than those the grid
 // already shows (the ids come from a sequence), so a refresh after a box reads one or two rows
 // through the primary key however long the day is; :limite bounds what one refresh can bring.
-const QString kMainTable = QStringLiteral(
+const QString& kMainTable() {
+  static const QString s = QStringLiteral(
     "select pa.id_producao_automatica\n"
     "     , to_char(pa.id_pre_etiqueta, 'FM99999999999999999990') id_pre_etiqueta\n"
     "     , pa.id_linha_producao\n"
@@ -99,12 +103,15 @@ const QString kMainTable = QStringLiteral(
     "   and pa.id_producao_automatica > :ultimo\n"
     " order by id_producao_automatica desc\n"
     " limit :limite");
+  return s;
+}
 
 // Where the grid's newest rows of the day begin: the rows of the line and day with the latest
 // creation times, walked backwards on the (line, day) index or, for "TODAS", on the day index
 // (rows created in the same instant in id order). A row takes its id and its creation time in
 // the same order, so every row above the answer's id is one of the day's newest :limite.
-const QString kInicioGrade = QStringLiteral(
+const QString& kInicioGrade() {
+  static const QString s = QStringLiteral(
     "select coalesce(min(x.id_producao_automatica) - 1, 0) ultimo\n"
     "  from (select pa.id_producao_automatica\n"
     "          from tovra_pcp.producao_automatica pa\n"
@@ -114,8 +121,11 @@ const QString kInicioGrade = QStringLiteral(
     "           and pa.origem_automatica = 1\n"
     "         order by pa.data_criacao desc, pa.id_producao_automatica desc\n"
     "         limit :limite) x");
+  return s;
+}
 
-const QString kProcesso = QStringLiteral(
+const QString& kProcesso() {
+  static const QString s = QStringLiteral(
     "select lp.ID_LINHA_PRODUCAO_PROCESSO\n"
     "     , lp.ID_LINHA_PRODUCAO\n"
     "     , lp.ID_PROCESSO\n"
@@ -138,20 +148,35 @@ const QString kProcesso = QStringLiteral(
     "   and lp.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO\n"
     "   and lp.PESAGEM_SAIDA = 'M'\n"
     " order by lp.SEQUENCIA");
+  return s;
+}
 
-const QString kParametros = QStringLiteral(
+const QString& kParametros() {
+  static const QString s = QStringLiteral(
     "select p.*\n"
     "     , to_char(localtimestamp, 'HH24:MI') hora_transacao\n"
     "  from tovra_pcp.parametros p\n"
     " where p.codigo_empresa = :codigo_empresa");
+  return s;
+}
 
-const QString kParametrosProducao = QStringLiteral(
+const QString& kParametrosProducao() {
+  static const QString s = QStringLiteral(
     "select pb.*\n"
     "  from tovra_pcp.parametro_balanca pb\n"
     " where pb.codigo_empresa = :codigo_empresa\n"
     "   and pb.estacao = :NOME_ESTACAO");
+  return s;
+}
 
-const QString kValidaTodasLinhasAplipack = linhasDoFornecedor(QStringLiteral("Aplipack"));
-const QString kValidaTodasLinhasTorfresma = linhasDoFornecedor(QStringLiteral("Torfresma"));
+const QString& kValidaTodasLinhasAplipack() {
+  static const QString s = linhasDoFornecedor(QStringLiteral("Aplipack"));
+  return s;
+}
+
+const QString& kValidaTodasLinhasTorfresma() {
+  static const QString s = linhasDoFornecedor(QStringLiteral("Torfresma"));
+  return s;
+}
 
 }  // namespace pa::production::window::sql

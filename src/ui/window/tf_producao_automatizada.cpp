@@ -50,13 +50,13 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(db::Connection& conexao, QWidge
   construirLayout();
 
   Q_Empresa = std::make_unique<db::Query>(conexao_, sql::kEmpresa());
-  MainTable = std::make_unique<db::Query>(conexao_, sql::kMainTable);
-  Q_InicioGrade = std::make_unique<db::Query>(conexao_, sql::kInicioGrade);
-  Q_Processo = std::make_unique<db::Query>(conexao_, sql::kProcesso);
-  Q_Parametros = std::make_unique<db::Query>(conexao_, sql::kParametros);
-  Q_ParametrosProducao = std::make_unique<db::Query>(conexao_, sql::kParametrosProducao);
-  Q_ValidaTodasLinhasAplipack = std::make_unique<db::Query>(conexao_, sql::kValidaTodasLinhasAplipack);
-  Q_ValidaTodasLinhasTorfresma = std::make_unique<db::Query>(conexao_, sql::kValidaTodasLinhasTorfresma);
+  MainTable = std::make_unique<db::Query>(conexao_, sql::kMainTable());
+  Q_InicioGrade = std::make_unique<db::Query>(conexao_, sql::kInicioGrade());
+  Q_Processo = std::make_unique<db::Query>(conexao_, sql::kProcesso());
+  Q_Parametros = std::make_unique<db::Query>(conexao_, sql::kParametros());
+  Q_ParametrosProducao = std::make_unique<db::Query>(conexao_, sql::kParametrosProducao());
+  Q_ValidaTodasLinhasAplipack = std::make_unique<db::Query>(conexao_, sql::kValidaTodasLinhasAplipack());
+  Q_ValidaTodasLinhasTorfresma = std::make_unique<db::Query>(conexao_, sql::kValidaTodasLinhasTorfresma());
 
   TimerThread = new QTimer(this);
   TimerThread->setObjectName(QStringLiteral("TimerThread"));

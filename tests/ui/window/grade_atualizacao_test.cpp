@@ -170,15 +170,15 @@ TEST_F(GradeAtualizacaoTest, ConsultasDaGradeUsamIndicesComHistoricoGrande) {
 
   for (const qint64 linha : {kLinhaTorfresma, qint64(0)}) {
     // As the window loads the view, then refreshes it after a box.
-    db::Query inicio(conexao, sql::kInicioGrade);
+    db::Query inicio(conexao, sql::kInicioGrade());
     inicio.setParam(QStringLiteral("data_criacao"), QDate::currentDate());
     inicio.setParam(QStringLiteral("id_linha_producao"), QVariant(linha));
     inicio.setParam(QStringLiteral("limite"), limite);
     inicio.open();
     const qint64 base = inicio.field(QStringLiteral("ultimo")).asInteger();
-    const QString planos[] = {plano(sql::kInicioGrade, QVariant(linha), {}),
-                              plano(sql::kMainTable, QVariant(linha), QVariant(base)),
-                              plano(sql::kMainTable, QVariant(linha), QVariant(maior))};
+    const QString planos[] = {plano(sql::kInicioGrade(), QVariant(linha), {}),
+                              plano(sql::kMainTable(), QVariant(linha), QVariant(base)),
+                              plano(sql::kMainTable(), QVariant(linha), QVariant(maior))};
     for (const QString& p : planos)
       EXPECT_FALSE(p.contains(QLatin1String("Seq Scan on producao_automatica"))) << "line " << linha << "\n" << p.toStdString();
   }
