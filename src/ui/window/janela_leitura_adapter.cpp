@@ -15,12 +15,12 @@ namespace pa::production::window {
 
 ContextoLinha TF_ProducaoAutomatizada::contexto() const {
   ContextoLinha c;
-  c.linha = db::Registro::daLinhaAtual(*Q_Empresa);
-  c.parametros = db::Registro::daLinhaAtual(*Q_Parametros);
-  c.parametrosProducao = db::Registro::daLinhaAtual(*Q_ParametrosProducao);
-  c.processo = db::Registro::daLinhaAtual(*Q_Processo);
-  c.primeiraAplipack = db::Registro::daLinhaAtual(*Q_ValidaTodasLinhasAplipack);
-  c.primeiraTorfresma = db::Registro::daLinhaAtual(*Q_ValidaTodasLinhasTorfresma);
+  c.linha = db::Registro::daLinhaAtual(*dados_.Q_Empresa);
+  c.parametros = db::Registro::daLinhaAtual(*dados_.Q_Parametros);
+  c.parametrosProducao = db::Registro::daLinhaAtual(*dados_.Q_ParametrosProducao);
+  c.processo = db::Registro::daLinhaAtual(*dados_.Q_Processo);
+  c.primeiraAplipack = db::Registro::daLinhaAtual(*dados_.Q_ValidaTodasLinhasAplipack);
+  c.primeiraTorfresma = db::Registro::daLinhaAtual(*dados_.Q_ValidaTodasLinhasTorfresma);
   c.nomeEstacao = nomeEstacao();
   if (module::dataModuleExiste()) {
     c.link = module::dataModule().link();
@@ -29,7 +29,7 @@ ContextoLinha TF_ProducaoAutomatizada::contexto() const {
   return c;
 }
 
-void TF_ProducaoAutomatizada::limparLog() { mmMonitorar->clear(); }
+void TF_ProducaoAutomatizada::limparLog() { tela_.mmMonitorar->clear(); }
 
 void TF_ProducaoAutomatizada::avisar(const Avisos& avisos) {
   for (const Aviso& aviso : avisos) QMessageBox::warning(this, aviso.titulo, aviso.texto);
@@ -43,7 +43,7 @@ void TF_ProducaoAutomatizada::marcarErroThread(bool erro, bool reinicia) {
 }
 
 void TF_ProducaoAutomatizada::postarStatus(const QString& texto) {
-  QMetaObject::invokeMethod(this, [this, texto] { edtprogresso->setText(texto); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, [this, texto] { tela_.edtprogresso->setText(texto); }, Qt::QueuedConnection);
 }
 
 void TF_ProducaoAutomatizada::postarMonitoragem(const QString& texto) {
@@ -59,7 +59,7 @@ void TF_ProducaoAutomatizada::postarFalha(const QString& texto) {
       this,
       [this, texto] {
         ultimaFalha_ = texto;
-        edtprogresso->setText(texto);
+        tela_.edtprogresso->setText(texto);
         Monitoragem(texto);
       },
       Qt::QueuedConnection);

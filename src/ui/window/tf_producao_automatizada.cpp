@@ -49,14 +49,14 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(db::Connection& conexao, QWidge
   setObjectName(QStringLiteral("F_ProducaoAutomatizada"));
   construirLayout();
 
-  Q_Empresa = std::make_unique<db::Query>(conexao_, sql::kEmpresa());
-  MainTable = std::make_unique<db::Query>(conexao_, sql::kMainTable());
-  Q_InicioGrade = std::make_unique<db::Query>(conexao_, sql::kInicioGrade());
-  Q_Processo = std::make_unique<db::Query>(conexao_, sql::kProcesso());
-  Q_Parametros = std::make_unique<db::Query>(conexao_, sql::kParametros());
-  Q_ParametrosProducao = std::make_unique<db::Query>(conexao_, sql::kParametrosProducao());
-  Q_ValidaTodasLinhasAplipack = std::make_unique<db::Query>(conexao_, sql::kValidaTodasLinhasAplipack());
-  Q_ValidaTodasLinhasTorfresma = std::make_unique<db::Query>(conexao_, sql::kValidaTodasLinhasTorfresma());
+  dados_.Q_Empresa = std::make_unique<db::Query>(conexao_, sql::kEmpresa());
+  dados_.MainTable = std::make_unique<db::Query>(conexao_, sql::kMainTable());
+  dados_.Q_InicioGrade = std::make_unique<db::Query>(conexao_, sql::kInicioGrade());
+  dados_.Q_Processo = std::make_unique<db::Query>(conexao_, sql::kProcesso());
+  dados_.Q_Parametros = std::make_unique<db::Query>(conexao_, sql::kParametros());
+  dados_.Q_ParametrosProducao = std::make_unique<db::Query>(conexao_, sql::kParametrosProducao());
+  dados_.Q_ValidaTodasLinhasAplipack = std::make_unique<db::Query>(conexao_, sql::kValidaTodasLinhasAplipack());
+  dados_.Q_ValidaTodasLinhasTorfresma = std::make_unique<db::Query>(conexao_, sql::kValidaTodasLinhasTorfresma());
 
   TimerThread = new QTimer(this);
   TimerThread->setObjectName(QStringLiteral("TimerThread"));
@@ -80,23 +80,23 @@ TF_ProducaoAutomatizada::~TF_ProducaoAutomatizada() {
 }
 
 void TF_ProducaoAutomatizada::conectarEventos() {
-  connect(btnInicio, &QPushButton::clicked, this, [this] { protegido(this, [this] { btnInicioClick(); }); });
-  connect(btnatualizar, &QToolButton::clicked, this, [this] { protegido(this, [this] { recarregarGrade(); }); });
-  connect(btnTabelaErros, &QToolButton::clicked, this,
+  connect(tela_.btnInicio, &QPushButton::clicked, this, [this] { protegido(this, [this] { btnInicioClick(); }); });
+  connect(tela_.btnatualizar, &QToolButton::clicked, this, [this] { protegido(this, [this] { recarregarGrade(); }); });
+  connect(tela_.btnTabelaErros, &QToolButton::clicked, this,
           [this] { protegido(this, [this] { window::btnTabelaErrosClick(this, conexao_); }); });
-  connect(Button2, &QPushButton::clicked, this, [this] { protegido(this, [this] { Button2Click(); }); });
-  connect(cbMonitorar, &QCheckBox::toggled, this, [this](bool marcado) { cbMonitorarClick(marcado); });
-  connect(cbReiniciaThread, &QCheckBox::toggled, this, [this](bool marcado) { reiniciaMarcado_.store(marcado); });
-  connect(edtprogresso, &QLineEdit::textChanged, this, [this](const QString& t) { edtprogressoChange(t); });
-  connect(DBLookupComboBox1, &QComboBox::currentIndexChanged, this,
+  connect(tela_.Button2, &QPushButton::clicked, this, [this] { protegido(this, [this] { Button2Click(); }); });
+  connect(tela_.cbMonitorar, &QCheckBox::toggled, this, [this](bool marcado) { cbMonitorarClick(marcado); });
+  connect(tela_.cbReiniciaThread, &QCheckBox::toggled, this, [this](bool marcado) { reiniciaMarcado_.store(marcado); });
+  connect(tela_.edtprogresso, &QLineEdit::textChanged, this, [this](const QString& t) { edtprogressoChange(t); });
+  connect(tela_.DBLookupComboBox1, &QComboBox::currentIndexChanged, this,
           [this](int i) { protegido(this, [this, i] { DBLookupComboBox1Change(i); }); });
-  connect(cxDateEdit1, &QDateEdit::dateChanged, this, [this] { AtualizaBotaoInicio(); });
+  connect(tela_.cxDateEdit1, &QDateEdit::dateChanged, this, [this] { AtualizaBotaoInicio(); });
   connect(TimerThread, &QTimer::timeout, this, [this] { protegido(this, [this] { TimerThreadTimer(); }); });
   connect(timerGrade_, &QTimer::timeout, this, [this] { protegido(this, [this] { btnatualizarClick(); }); });
-  DBLookupComboBox1->installEventFilter(this);
+  tela_.DBLookupComboBox1->installEventFilter(this);
   // The window sees the keys before its controls do.
   qApp->installEventFilter(this);
-  edtprogressoChange(edtprogresso->text());
+  edtprogressoChange(tela_.edtprogresso->text());
 }
 
 // ---- showing and closing
@@ -111,46 +111,46 @@ void TF_ProducaoAutomatizada::showEvent(QShowEvent* event) {
 void TF_ProducaoAutomatizada::FormShow() {
   definirBordas(true);
   abrirLinhas();
-  Q_ValidaTodasLinhasAplipack->close();
-  Q_ValidaTodasLinhasAplipack->open();
-  Q_ValidaTodasLinhasTorfresma->close();
-  Q_ValidaTodasLinhasTorfresma->open();
+  dados_.Q_ValidaTodasLinhasAplipack->close();
+  dados_.Q_ValidaTodasLinhasAplipack->open();
+  dados_.Q_ValidaTodasLinhasTorfresma->close();
+  dados_.Q_ValidaTodasLinhasTorfresma->open();
 
-  setWindowTitle(tituloMonitor(db::Registro::daLinhaAtual(*Q_Empresa)));
+  setWindowTitle(tituloMonitor(db::Registro::daLinhaAtual(*dados_.Q_Empresa)));
   AtualizaBotaoInicio();
-  cxDateEdit1->setDate(module::DataHoraServidor().soData().data());
-  edtestacao->setText(module::NomeEstacao());
+  tela_.cxDateEdit1->setDate(module::DataHoraServidor().soData().data());
+  tela_.edtestacao->setText(module::NomeEstacao());
 
-  const QVariant empresa = Q_Empresa->eof() ? QVariant() : Q_Empresa->value(QStringLiteral("codigo_empresa"));
-  Q_Parametros->close();
-  Q_Parametros->setParam(QStringLiteral("codigo_empresa"), empresa);
-  Q_Parametros->open();
-  Q_ParametrosProducao->close();
-  Q_ParametrosProducao->setParam(QStringLiteral("codigo_empresa"), empresa);
-  Q_ParametrosProducao->setParam(QStringLiteral("NOME_ESTACAO"), edtestacao->text());
-  Q_ParametrosProducao->open();
+  const QVariant empresa = dados_.Q_Empresa->eof() ? QVariant() : dados_.Q_Empresa->value(QStringLiteral("codigo_empresa"));
+  dados_.Q_Parametros->close();
+  dados_.Q_Parametros->setParam(QStringLiteral("codigo_empresa"), empresa);
+  dados_.Q_Parametros->open();
+  dados_.Q_ParametrosProducao->close();
+  dados_.Q_ParametrosProducao->setParam(QStringLiteral("codigo_empresa"), empresa);
+  dados_.Q_ParametrosProducao->setParam(QStringLiteral("NOME_ESTACAO"), tela_.edtestacao->text());
+  dados_.Q_ParametrosProducao->open();
 
-  edtprogresso->setText(QStringLiteral("Aguardando iniciar o processo..."));
+  tela_.edtprogresso->setText(QStringLiteral("Aguardando iniciar o processo..."));
   TimerThread->stop();
   TimerThread->setInterval(intervaloReinicio());
   codControleConexao = 10;
 }
 
 void TF_ProducaoAutomatizada::abrirLinhas() {
-  Q_Empresa->close();
-  Q_Empresa->open();
+  dados_.Q_Empresa->close();
+  dados_.Q_Empresa->open();
   // The list starts with no line chosen; the query stands on its first row, which names the
   // window and gives the parameters' company.
   {
-    const QSignalBlocker bloqueio(DBLookupComboBox1);
-    DBLookupComboBox1->clear();
-    for (Q_Empresa->first(); !Q_Empresa->eof(); Q_Empresa->next()) {
-      DBLookupComboBox1->addItem(Q_Empresa->field(QStringLiteral("descricao")).asString(),
-                                 Q_Empresa->value(QStringLiteral("id_linha_producao")));
+    const QSignalBlocker bloqueio(tela_.DBLookupComboBox1);
+    tela_.DBLookupComboBox1->clear();
+    for (dados_.Q_Empresa->first(); !dados_.Q_Empresa->eof(); dados_.Q_Empresa->next()) {
+      tela_.DBLookupComboBox1->addItem(dados_.Q_Empresa->field(QStringLiteral("descricao")).asString(),
+                                 dados_.Q_Empresa->value(QStringLiteral("id_linha_producao")));
     }
-    DBLookupComboBox1->setCurrentIndex(-1);
+    tela_.DBLookupComboBox1->setCurrentIndex(-1);
   }
-  Q_Empresa->first();
+  dados_.Q_Empresa->first();
   Q_EmpresaAfterScroll();
 }
 
@@ -179,39 +179,39 @@ void TF_ProducaoAutomatizada::encerrarWorkers() {
 // ---- line, date and start button
 
 void TF_ProducaoAutomatizada::DBLookupComboBox1Change(int indice) {
-  if (indice < 0 || !Q_Empresa->isOpen()) return;
-  Q_Empresa->moveTo(indice);
+  if (indice < 0 || !dados_.Q_Empresa->isOpen()) return;
+  dados_.Q_Empresa->moveTo(indice);
   Q_EmpresaAfterScroll();
 }
 
 void TF_ProducaoAutomatizada::Q_EmpresaAfterScroll() {
   AtualizaBotaoInicio();
-  Q_Processo->close();
-  Q_Processo->setParam(QStringLiteral("ID_LINHA_PRODUCAO"),
-                       Q_Empresa->eof() ? QVariant() : Q_Empresa->value(QStringLiteral("ID_LINHA_PRODUCAO")));
-  Q_Processo->open();
+  dados_.Q_Processo->close();
+  dados_.Q_Processo->setParam(QStringLiteral("ID_LINHA_PRODUCAO"),
+                       dados_.Q_Empresa->eof() ? QVariant() : dados_.Q_Empresa->value(QStringLiteral("ID_LINHA_PRODUCAO")));
+  dados_.Q_Processo->open();
 }
 
 void TF_ProducaoAutomatizada::AtualizaBotaoInicio() {
-  const bool pronto = !edtestacao->text().isEmpty() && !DBLookupComboBox1->currentText().isEmpty() &&
-                      !cxDateEdit1->text().isEmpty();
+  const bool pronto = !tela_.edtestacao->text().isEmpty() && !tela_.DBLookupComboBox1->currentText().isEmpty() &&
+                      !tela_.cxDateEdit1->text().isEmpty();
   if (pronto) {
-    if (btnInicio->text() != kParar) {
+    if (tela_.btnInicio->text() != kParar) {
       pintarPainel(cores::pronto());
-      pnInicio->setEnabled(true);
+      tela_.pnInicio->setEnabled(true);
     } else {
       pintarPainel(cores::executando());
     }
   } else {
     pintarPainel(cores::indisponivel());
-    pnInicio->setEnabled(false);
+    tela_.pnInicio->setEnabled(false);
   }
 }
 
 void TF_ProducaoAutomatizada::pintarPainel(const QColor& cor) {
-  QPalette p = pnInicio->palette();
+  QPalette p = tela_.pnInicio->palette();
   p.setColor(QPalette::Window, cor);
-  pnInicio->setPalette(p);
+  tela_.pnInicio->setPalette(p);
 }
 
 void TF_ProducaoAutomatizada::definirBordas(bool podeFechar) {
@@ -231,10 +231,10 @@ void TF_ProducaoAutomatizada::btnInicioClick() {
   if (emInicioOuParada_) return;
   emInicioOuParada_ = true;
   const auto fim = qScopeGuard([this] { emInicioOuParada_ = false; });
-  if (btnInicio->text() == kIniciar) {
+  if (tela_.btnInicio->text() == kIniciar) {
     if (workerAnteriorRodando()) {
       inicioPendente_ = true;
-      edtprogresso->setText(QStringLiteral("Aguardando o término do processo anterior..."));
+      tela_.edtprogresso->setText(QStringLiteral("Aguardando o término do processo anterior..."));
       return;
     }
     if (!criarWorker()) return;  // set-up gave up (the operator was told why), or goes on
@@ -274,8 +274,8 @@ bool TF_ProducaoAutomatizada::criarWorker() {
     return true;
   }
   preparando_ = worker;
-  edtprogresso->setText(*preparo.emAndamento);
-  btnInicio->setText(kParar);  // the operator may give up on the start
+  tela_.edtprogresso->setText(*preparo.emAndamento);
+  tela_.btnInicio->setText(kParar);  // the operator may give up on the start
   pintarPainel(cores::executando());
   return false;
 }
@@ -313,10 +313,10 @@ void TF_ProducaoAutomatizada::preparoConcluido(TThreadLeitura* worker) {
 
 void TF_ProducaoAutomatizada::reabrirParametros() {
   // The worker reads the production parameters of the selected line's company.
-  if (Q_Empresa->eof()) return;
-  Q_Parametros->close();
-  Q_Parametros->setParam(QStringLiteral("codigo_empresa"), Q_Empresa->value(QStringLiteral("codigo_empresa")));
-  Q_Parametros->open();
+  if (dados_.Q_Empresa->eof()) return;
+  dados_.Q_Parametros->close();
+  dados_.Q_Parametros->setParam(QStringLiteral("codigo_empresa"), dados_.Q_Empresa->value(QStringLiteral("codigo_empresa")));
+  dados_.Q_Parametros->open();
 }
 
 void TF_ProducaoAutomatizada::ControlaProcesso(int estado) {
@@ -324,9 +324,9 @@ void TF_ProducaoAutomatizada::ControlaProcesso(int estado) {
     definirBordas(false);
     vErroThread.store(false);
     ultimaFalha_.clear();
-    vReiniciaThread.store(cbReiniciaThread->isChecked());
-    edtprogresso->setText(QStringLiteral("Aguardando a pesagem..."));
-    btnInicio->setText(kParar);
+    vReiniciaThread.store(tela_.cbReiniciaThread->isChecked());
+    tela_.edtprogresso->setText(QStringLiteral("Aguardando a pesagem..."));
+    tela_.btnInicio->setText(kParar);
     pintarPainel(cores::executando());
     if (ThreadLeitura && ThreadLeitura->ReinicioPeriodico()) TimerThread->start();
     if (ThreadLeitura) {
@@ -335,12 +335,12 @@ void TF_ProducaoAutomatizada::ControlaProcesso(int estado) {
       ThreadLeitura->setIdioma(0);
       if (!ThreadLeitura->Started()) ThreadLeitura->Start();
     }
-    DBLookupComboBox1->setEnabled(false);
-    cxDateEdit1->setEnabled(false);
+    tela_.DBLookupComboBox1->setEnabled(false);
+    tela_.cxDateEdit1->setEnabled(false);
   } else {
     definirBordas(true);
-    edtprogresso->setText(kParado);
-    btnInicio->setText(kIniciar);
+    tela_.edtprogresso->setText(kParado);
+    tela_.btnInicio->setText(kIniciar);
     pintarPainel(cores::pronto());
     // The window's own link components are never opened; the worker's links close below.
     if (ThreadLeitura && ThreadLeitura->ReinicioPeriodico()) TimerThread->stop();
@@ -356,17 +356,17 @@ void TF_ProducaoAutomatizada::ControlaProcesso(int estado) {
       // A worker whose start failed half-way never runs, so it never reports its end: it goes now.
       if (!ThreadLeitura->Started()) soltarWorker(ThreadLeitura);
     }
-    DBLookupComboBox1->setEnabled(true);
-    cxDateEdit1->setEnabled(true);
+    tela_.DBLookupComboBox1->setEnabled(true);
+    tela_.cxDateEdit1->setEnabled(true);
   }
 }
 
 void TF_ProducaoAutomatizada::ExecutarDepoisThread() {
-  edtprogresso->setText(kParado);
+  tela_.edtprogresso->setText(kParado);
   if (vErroThread.load()) {
     ControlaProcesso(0);
     // The operator must see why the line stopped, not only that it did.
-    if (!ultimaFalha_.isEmpty()) edtprogresso->setText(kParado + QStringLiteral(" - ") + ultimaFalha_);
+    if (!ultimaFalha_.isEmpty()) tela_.edtprogresso->setText(kParado + QStringLiteral(" - ") + ultimaFalha_);
   }
   if (vReiniciaThread.load() && ThreadLeitura && ThreadLeitura->Terminated()) {
     // Restarting after a fault takes a new worker, as "Iniciar" does.
@@ -416,60 +416,60 @@ bool TF_ProducaoAutomatizada::eventFilter(QObject* watched, QEvent* event) {
       static_cast<QWidget*>(watched)->window() == this) {
     if (FormKeyDown(static_cast<QKeyEvent*>(event)->key())) return true;
   }
-  if (watched == DBLookupComboBox1 && event->type() == QEvent::FocusOut) AtualizaBotaoInicio();
+  if (watched == tela_.DBLookupComboBox1 && event->type() == QEvent::FocusOut) AtualizaBotaoInicio();
   return QWidget::eventFilter(watched, event);
 }
 
 bool TF_ProducaoAutomatizada::FormKeyDown(int tecla) {
   if (tecla != Qt::Key_F10) return false;
-  if (pnInicio->isEnabled()) protegido(this, [this] { btnInicioClick(); });
+  if (tela_.pnInicio->isEnabled()) protegido(this, [this] { btnInicioClick(); });
   return true;
 }
 
 // ---- grid, status line, log, diagnostics
 
 void TF_ProducaoAutomatizada::btnatualizarClick() {
-  const VistaGrade vista{cxDateEdit1->date(),
-                         Q_Empresa->isOpen() && !Q_Empresa->eof()
-                             ? Q_Empresa->field(QStringLiteral("id_linha_producao")).asInteger()
+  const VistaGrade vista{tela_.cxDateEdit1->date(),
+                         dados_.Q_Empresa->isOpen() && !dados_.Q_Empresa->eof()
+                             ? dados_.Q_Empresa->field(QStringLiteral("id_linha_producao")).asInteger()
                              : qint64(0)};
   const bool novaVista = vistaGrade_ != vista;
   const qint64 limite = GradeProducaoModel::kMaxLinhas;
 
   qint64 ultimo = grade_->ultimoId();
   if (novaVista) {
-    Q_InicioGrade->close();
-    Q_InicioGrade->setParam(QStringLiteral("data_criacao"), vista.dia);
-    Q_InicioGrade->setParam(QStringLiteral("id_linha_producao"), QVariant(vista.linha));
-    Q_InicioGrade->setParam(QStringLiteral("limite"), QVariant(limite));
-    Q_InicioGrade->open();
-    ultimo = Q_InicioGrade->field(QStringLiteral("ultimo")).asInteger();
-    Q_InicioGrade->close();
+    dados_.Q_InicioGrade->close();
+    dados_.Q_InicioGrade->setParam(QStringLiteral("data_criacao"), vista.dia);
+    dados_.Q_InicioGrade->setParam(QStringLiteral("id_linha_producao"), QVariant(vista.linha));
+    dados_.Q_InicioGrade->setParam(QStringLiteral("limite"), QVariant(limite));
+    dados_.Q_InicioGrade->open();
+    ultimo = dados_.Q_InicioGrade->field(QStringLiteral("ultimo")).asInteger();
+    dados_.Q_InicioGrade->close();
   }
 
-  MainTable->close();
-  MainTable->setParam(QStringLiteral("data_criacao"), vista.dia);
-  MainTable->setParam(QStringLiteral("id_linha_producao"), QVariant(vista.linha));
-  MainTable->setParam(QStringLiteral("ultimo"), QVariant(ultimo));
-  MainTable->setParam(QStringLiteral("limite"), QVariant(limite));
-  MainTable->open();
+  dados_.MainTable->close();
+  dados_.MainTable->setParam(QStringLiteral("data_criacao"), vista.dia);
+  dados_.MainTable->setParam(QStringLiteral("id_linha_producao"), QVariant(vista.linha));
+  dados_.MainTable->setParam(QStringLiteral("ultimo"), QVariant(ultimo));
+  dados_.MainTable->setParam(QStringLiteral("limite"), QVariant(limite));
+  dados_.MainTable->open();
 
   // Whoever looks at older rows keeps them in view; at the top the newest rows keep coming in.
   const PosicaoGrade posicao = posicaoGrade();
   if (novaVista) {
-    grade_->carregar(*MainTable, ultimo);
+    grade_->carregar(*dados_.MainTable, ultimo);
     vistaGrade_ = vista;
   } else {
-    grade_->acrescentar(*MainTable);
+    grade_->acrescentar(*dados_.MainTable);
   }
   restaurarPosicaoGrade(posicao);
 }
 
 TF_ProducaoAutomatizada::PosicaoGrade TF_ProducaoAutomatizada::posicaoGrade() const {
   PosicaoGrade p;
-  const int topo = cxGrid1->rowAt(0);
+  const int topo = tela_.cxGrid1->rowAt(0);
   if (topo > 0) p.topo = grade_->idDaLinha(topo);
-  const QModelIndex atual = cxGrid1->currentIndex();
+  const QModelIndex atual = tela_.cxGrid1->currentIndex();
   if (atual.isValid()) {
     p.atual = grade_->idDaLinha(atual.row());
     p.coluna = atual.column();
@@ -481,14 +481,14 @@ void TF_ProducaoAutomatizada::restaurarPosicaoGrade(const PosicaoGrade& posicao)
   if (posicao.atual != 0) {
     const int linha = grade_->linhaDoId(posicao.atual);
     if (linha >= 0)
-      cxGrid1->selectionModel()->setCurrentIndex(grade_->index(linha, posicao.coluna), QItemSelectionModel::NoUpdate);
+      tela_.cxGrid1->selectionModel()->setCurrentIndex(grade_->index(linha, posicao.coluna), QItemSelectionModel::NoUpdate);
   }
   if (posicao.topo != 0) {
     const int linha = grade_->linhaDoId(posicao.topo);
     if (linha >= 0) {
       // The view lays out new rows later; its scroll range must know them now.
-      cxGrid1->doItemsLayout();
-      cxGrid1->scrollTo(grade_->index(linha, 0), QAbstractItemView::PositionAtTop);
+      tela_.cxGrid1->doItemsLayout();
+      tela_.cxGrid1->scrollTo(grade_->index(linha, 0), QAbstractItemView::PositionAtTop);
     }
   }
 }
@@ -499,22 +499,22 @@ void TF_ProducaoAutomatizada::recarregarGrade() {
 }
 
 void TF_ProducaoAutomatizada::edtprogressoChange(const QString& texto) {
-  QPalette p = edtprogresso->palette();
+  QPalette p = tela_.edtprogresso->palette();
   // Red for a stopped line, with or without the reason after "Parado".
   p.setColor(QPalette::Text, texto.startsWith(kParado) ? QColor(Qt::red) : QColor(Qt::black));
-  edtprogresso->setPalette(p);
+  tela_.edtprogresso->setPalette(p);
 }
 
 void TF_ProducaoAutomatizada::Monitoragem(const QString& FMsg) {
-  if (!cbMonitorar->isChecked()) return;
-  mmMonitorar->appendPlainText(formatarDataHora(QStringLiteral("dd/mm/yyyy hh:nn:ss:zzz"), DataHora::agora()) +
+  if (!tela_.cbMonitorar->isChecked()) return;
+  tela_.mmMonitorar->appendPlainText(formatarDataHora(QStringLiteral("dd/mm/yyyy hh:nn:ss:zzz"), DataHora::agora()) +
                                QStringLiteral(": ") + FMsg);
 }
 
 void TF_ProducaoAutomatizada::cbMonitorarClick(bool marcado) {
-  if (marcado) mmMonitorar->clear();
-  mmMonitorar->setVisible(marcado);
-  pnlLog->setVisible(marcado);
+  if (marcado) tela_.mmMonitorar->clear();
+  tela_.mmMonitorar->setVisible(marcado);
+  tela_.pnlLog->setVisible(marcado);
 }
 
 void TF_ProducaoAutomatizada::Button2Click() {
@@ -523,6 +523,6 @@ void TF_ProducaoAutomatizada::Button2Click() {
                            PortIsOpen(kPortaDiagnostico, host) ? QStringLiteral("OPEN") : QStringLiteral("NOT OPEN"));
 }
 
-QString TF_ProducaoAutomatizada::nomeEstacao() const { return edtestacao->text(); }
+QString TF_ProducaoAutomatizada::nomeEstacao() const { return tela_.edtestacao->text(); }
 
 }  // namespace pa::production::window

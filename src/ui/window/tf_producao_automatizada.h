@@ -3,6 +3,7 @@
 #include "peripherals/receive_slots.h"
 #include "production/sources/fonte_leitura.h"
 #include "production/worker/janela_leitura.h"
+#include "ui/window/tela_producao.h"
 
 #include <QDate>
 #include <QWidget>
@@ -11,18 +12,7 @@
 #include <optional>
 #include <vector>
 
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QSpinBox;
-class QTableView;
 class QTimer;
-class QToolButton;
 
 namespace pa::db {
 class Connection;
@@ -130,28 +120,8 @@ private:
   std::shared_ptr<ObservadorSessaoJanela> observadorSessao_;  // shared: its type is complete only in its own file
   QTimer* reinicioSessao_ = nullptr;  // retries a restart while the database does not answer
 
-  // visible components
-  QWidget* pnTopo = nullptr;
-  QComboBox* DBLookupComboBox1 = nullptr;
-  QDateEdit* cxDateEdit1 = nullptr;
-  QLineEdit* edtestacao = nullptr;
-  QFrame* pnInicio = nullptr;
-  QPushButton* btnInicio = nullptr;
-  QLineEdit* edtprogresso = nullptr;
-  QToolButton* btnatualizar = nullptr;
-  QToolButton* btnTabelaErros = nullptr;
-  QTableView* cxGrid1 = nullptr;
-  QFrame* pnERROR_9999 = nullptr;
-  QFrame* pnERROR_0005 = nullptr;
-  QLabel* lblTituloAtalho = nullptr;
-  QLabel* Label4 = nullptr;
-  QCheckBox* cbMonitorar = nullptr;
-  QCheckBox* cbReiniciaThread = nullptr;
-  QFrame* pnlLog = nullptr;
-  QPlainTextEdit* mmMonitorar = nullptr;
-  QPushButton* Button1 = nullptr;
-  QSpinBox* SpinEdit1 = nullptr;
-  QPushButton* Button2 = nullptr;
+  TelaProducao tela_;
+  DadosJanela dados_;
   GradeProducaoModel* grade_ = nullptr;
   // What the grid's rows were read for; another date or line reads them again.
   struct VistaGrade {
@@ -169,14 +139,11 @@ private:
   };
   PosicaoGrade posicaoGrade() const;
   void restaurarPosicaoGrade(const PosicaoGrade& posicao);
-  std::unique_ptr<db::Query> Q_InicioGrade;
   // The worker's refresh requests wait for this zero-time timer: what the event loop already has
   // (the box's answer going out on its socket) goes first, and a burst of boxes costs one refresh.
   QTimer* timerGrade_ = nullptr;
 
   // non-visual components
-  std::unique_ptr<db::Query> Q_Empresa, MainTable, Q_Processo, Q_Parametros, Q_ParametrosProducao,
-      Q_ValidaTodasLinhasAplipack, Q_ValidaTodasLinhasTorfresma;
   QTimer* TimerThread = nullptr;
   QObject* componentes_ = nullptr;  // parent of the worker's port and socket objects (their thread)
 

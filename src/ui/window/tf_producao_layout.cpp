@@ -54,86 +54,86 @@ void TF_ProducaoAutomatizada::construirLayout() {
   raiz->setSpacing(0);
 
   // Top panel: line, date, station, start button; the status line across the whole width.
-  pnTopo = nomeado(new QWidget(this), "pnTopo");
-  pnTopo->setFixedHeight(114);
-  auto* topo = new QGridLayout(pnTopo);
+  tela_.pnTopo = nomeado(new QWidget(this), "pnTopo");
+  tela_.pnTopo->setFixedHeight(114);
+  auto* topo = new QGridLayout(tela_.pnTopo);
   topo->setContentsMargins(6, 4, 6, 4);
   topo->setVerticalSpacing(2);
   const QFont f20 = fonteDeTamanho(font(), 20);
 
-  topo->addWidget(nomeado(new QLabel(QStringLiteral("Linha de Produção"), pnTopo), "Label1"), 0, 0);
-  DBLookupComboBox1 = nomeado(new QComboBox(pnTopo), "DBLookupComboBox1");
-  DBLookupComboBox1->setFont(f20);
-  DBLookupComboBox1->setEditable(false);
-  topo->addWidget(DBLookupComboBox1, 1, 0);
+  topo->addWidget(nomeado(new QLabel(QStringLiteral("Linha de Produção"), tela_.pnTopo), "Label1"), 0, 0);
+  tela_.DBLookupComboBox1 = nomeado(new QComboBox(tela_.pnTopo), "DBLookupComboBox1");
+  tela_.DBLookupComboBox1->setFont(f20);
+  tela_.DBLookupComboBox1->setEditable(false);
+  topo->addWidget(tela_.DBLookupComboBox1, 1, 0);
 
-  topo->addWidget(nomeado(new QLabel(QStringLiteral("Data de Produção"), pnTopo), "Label2"), 0, 1);
-  cxDateEdit1 = nomeado(new QDateEdit(pnTopo), "cxDateEdit1");
-  cxDateEdit1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-  cxDateEdit1->setCalendarPopup(true);
-  cxDateEdit1->setFont(f20);
-  topo->addWidget(cxDateEdit1, 1, 1);
+  topo->addWidget(nomeado(new QLabel(QStringLiteral("Data de Produção"), tela_.pnTopo), "Label2"), 0, 1);
+  tela_.cxDateEdit1 = nomeado(new QDateEdit(tela_.pnTopo), "cxDateEdit1");
+  tela_.cxDateEdit1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+  tela_.cxDateEdit1->setCalendarPopup(true);
+  tela_.cxDateEdit1->setFont(f20);
+  topo->addWidget(tela_.cxDateEdit1, 1, 1);
 
-  topo->addWidget(nomeado(new QLabel(QStringLiteral("Estação de Trabalho"), pnTopo), "Label3"), 0, 2);
-  edtestacao = nomeado(new QLineEdit(pnTopo), "edtestacao");
-  edtestacao->setReadOnly(true);
-  edtestacao->setEnabled(false);
-  edtestacao->setFont(f20);
-  topo->addWidget(edtestacao, 1, 2);
+  topo->addWidget(nomeado(new QLabel(QStringLiteral("Estação de Trabalho"), tela_.pnTopo), "Label3"), 0, 2);
+  tela_.edtestacao = nomeado(new QLineEdit(tela_.pnTopo), "edtestacao");
+  tela_.edtestacao->setReadOnly(true);
+  tela_.edtestacao->setEnabled(false);
+  tela_.edtestacao->setFont(f20);
+  topo->addWidget(tela_.edtestacao, 1, 2);
 
-  pnInicio = nomeado(new QFrame(pnTopo), "pnInicio");
-  pnInicio->setFixedSize(114, 32);
-  pnInicio->setAutoFillBackground(true);
-  auto* inicio = new QHBoxLayout(pnInicio);
+  tela_.pnInicio = nomeado(new QFrame(tela_.pnTopo), "pnInicio");
+  tela_.pnInicio->setFixedSize(114, 32);
+  tela_.pnInicio->setAutoFillBackground(true);
+  auto* inicio = new QHBoxLayout(tela_.pnInicio);
   inicio->setContentsMargins(0, 0, 0, 0);
-  btnInicio = nomeado(new QPushButton(QStringLiteral("Iniciar"), pnInicio), "btnInicio");
-  btnInicio->setFlat(true);
-  btnInicio->setFont(fonteDeTamanho(font(), 20, true));
-  btnInicio->setStyleSheet(QStringLiteral("color: white; background: transparent; border: none;"));
-  btnInicio->setFocusPolicy(Qt::NoFocus);
-  inicio->addWidget(btnInicio);
-  topo->addWidget(pnInicio, 1, 3, Qt::AlignRight);
+  tela_.btnInicio = nomeado(new QPushButton(QStringLiteral("Iniciar"), tela_.pnInicio), "btnInicio");
+  tela_.btnInicio->setFlat(true);
+  tela_.btnInicio->setFont(fonteDeTamanho(font(), 20, true));
+  tela_.btnInicio->setStyleSheet(QStringLiteral("color: white; background: transparent; border: none;"));
+  tela_.btnInicio->setFocusPolicy(Qt::NoFocus);
+  inicio->addWidget(tela_.btnInicio);
+  topo->addWidget(tela_.pnInicio, 1, 3, Qt::AlignRight);
   topo->setColumnStretch(0, 3);
   topo->setColumnStretch(1, 2);
   topo->setColumnStretch(2, 2);
 
-  edtprogresso = nomeado(new QLineEdit(QStringLiteral("Parado"), pnTopo), "edtprogresso");
-  edtprogresso->setReadOnly(true);
-  edtprogresso->setFocusPolicy(Qt::NoFocus);
-  edtprogresso->setFont(fonteDeTamanho(font(), 32));
-  topo->addWidget(edtprogresso, 2, 0, 1, 4);
-  raiz->addWidget(pnTopo);
+  tela_.edtprogresso = nomeado(new QLineEdit(QStringLiteral("Parado"), tela_.pnTopo), "edtprogresso");
+  tela_.edtprogresso->setReadOnly(true);
+  tela_.edtprogresso->setFocusPolicy(Qt::NoFocus);
+  tela_.edtprogresso->setFont(fonteDeTamanho(font(), 32));
+  topo->addWidget(tela_.edtprogresso, 2, 0, 1, 4);
+  raiz->addWidget(tela_.pnTopo);
 
   // Centre: the grid, with the refresh and error-table buttons on its right.
   auto* centro = new QHBoxLayout;
   centro->setSpacing(0);
-  cxGrid1 = nomeado(new QTableView(this), "cxGrid1");
-  grade_ = new GradeProducaoModel(cxGrid1);
+  tela_.cxGrid1 = nomeado(new QTableView(this), "cxGrid1");
+  grade_ = new GradeProducaoModel(tela_.cxGrid1);
   grade_->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
-  cxGrid1->setModel(grade_);
-  cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  cxGrid1->setSelectionMode(QAbstractItemView::NoSelection);
-  cxGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  cxGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  cxGrid1->verticalHeader()->hide();
-  cxGrid1->verticalHeader()->setDefaultSectionSize(cxGrid1->fontMetrics().height() + 6);
-  cxGrid1->setWordWrap(false);
-  cxGrid1->horizontalHeader()->setStretchLastSection(true);
-  cxGrid1->horizontalHeader()->setSectionsMovable(false);
-  cxGrid1->setSortingEnabled(false);
+  tela_.cxGrid1->setModel(grade_);
+  tela_.cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  tela_.cxGrid1->setSelectionMode(QAbstractItemView::NoSelection);
+  tela_.cxGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  tela_.cxGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  tela_.cxGrid1->verticalHeader()->hide();
+  tela_.cxGrid1->verticalHeader()->setDefaultSectionSize(tela_.cxGrid1->fontMetrics().height() + 6);
+  tela_.cxGrid1->setWordWrap(false);
+  tela_.cxGrid1->horizontalHeader()->setStretchLastSection(true);
+  tela_.cxGrid1->horizontalHeader()->setSectionsMovable(false);
+  tela_.cxGrid1->setSortingEnabled(false);
   const auto& colunas = colunasGrade();
-  for (int i = 0; i < static_cast<int>(colunas.size()); ++i) cxGrid1->setColumnWidth(i, colunas[static_cast<std::size_t>(i)].largura);
-  centro->addWidget(cxGrid1, 1);
+  for (int i = 0; i < static_cast<int>(colunas.size()); ++i) tela_.cxGrid1->setColumnWidth(i, colunas[static_cast<std::size_t>(i)].largura);
+  centro->addWidget(tela_.cxGrid1, 1);
 
   auto* faixaDireita = new QVBoxLayout;
-  btnatualizar = nomeado(new QToolButton(this), "btnatualizar");
-  btnatualizar->setToolTip(QStringLiteral("Atualiza Informações"));
-  btnatualizar->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-  btnTabelaErros = nomeado(new QToolButton(this), "btnTabelaErros");
-  btnTabelaErros->setToolTip(QStringLiteral("Tabela de Erros PLC/ERP"));
-  btnTabelaErros->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-  faixaDireita->addWidget(btnatualizar);
-  faixaDireita->addWidget(btnTabelaErros);
+  tela_.btnatualizar = nomeado(new QToolButton(this), "btnatualizar");
+  tela_.btnatualizar->setToolTip(QStringLiteral("Atualiza Informações"));
+  tela_.btnatualizar->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+  tela_.btnTabelaErros = nomeado(new QToolButton(this), "btnTabelaErros");
+  tela_.btnTabelaErros->setToolTip(QStringLiteral("Tabela de Erros PLC/ERP"));
+  tela_.btnTabelaErros->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+  faixaDireita->addWidget(tela_.btnatualizar);
+  faixaDireita->addWidget(tela_.btnTabelaErros);
   faixaDireita->addStretch();
   centro->addLayout(faixaDireita);
   raiz->addLayout(centro, 1);
@@ -146,45 +146,45 @@ void TF_ProducaoAutomatizada::construirLayout() {
   auto* titulo = nomeado(new QLabel(QStringLiteral("Legendas:"), legenda), "lbLegendas");
   titulo->setFont(fonteDeTamanho(font(), font().pointSize(), true));
   leg->addWidget(titulo);
-  pnERROR_9999 = caixaDeCor(legenda, "pnERROR_9999", cores::errosGerais());
-  leg->addWidget(pnERROR_9999);
+  tela_.pnERROR_9999 = caixaDeCor(legenda, "pnERROR_9999", cores::errosGerais());
+  leg->addWidget(tela_.pnERROR_9999);
   leg->addWidget(nomeado(new QLabel(QStringLiteral("Erros gerais"), legenda), "lbERROR_9999"));
-  pnERROR_0005 = caixaDeCor(legenda, "pnERROR_0005", cores::caixaUtilizada());
-  leg->addWidget(pnERROR_0005);
+  tela_.pnERROR_0005 = caixaDeCor(legenda, "pnERROR_0005", cores::caixaUtilizada());
+  leg->addWidget(tela_.pnERROR_0005);
   leg->addWidget(nomeado(new QLabel(QStringLiteral("Caixa já utilizada"), legenda), "lbERROR_0005"));
-  lblTituloAtalho = nomeado(new QLabel(QStringLiteral("F10"), legenda), "lblTituloAtalho");
-  Label4 = nomeado(new QLabel(QStringLiteral("- Parar Automação Asuan"), legenda), "Label4");
-  cbMonitorar = nomeado(new QCheckBox(QStringLiteral("Monitorar"), legenda), "cbMonitorar");
-  cbReiniciaThread = nomeado(new QCheckBox(QStringLiteral("Reiniciar Processo Automaticamente"), legenda), "cbReiniciaThread");
-  for (QWidget* w : {static_cast<QWidget*>(lblTituloAtalho), static_cast<QWidget*>(Label4),
-                     static_cast<QWidget*>(cbMonitorar), static_cast<QWidget*>(cbReiniciaThread)}) {
+  tela_.lblTituloAtalho = nomeado(new QLabel(QStringLiteral("F10"), legenda), "lblTituloAtalho");
+  tela_.Label4 = nomeado(new QLabel(QStringLiteral("- Parar Automação Asuan"), legenda), "Label4");
+  tela_.cbMonitorar = nomeado(new QCheckBox(QStringLiteral("Monitorar"), legenda), "cbMonitorar");
+  tela_.cbReiniciaThread = nomeado(new QCheckBox(QStringLiteral("Reiniciar Processo Automaticamente"), legenda), "cbReiniciaThread");
+  for (QWidget* w : {static_cast<QWidget*>(tela_.lblTituloAtalho), static_cast<QWidget*>(tela_.Label4),
+                     static_cast<QWidget*>(tela_.cbMonitorar), static_cast<QWidget*>(tela_.cbReiniciaThread)}) {
     w->setVisible(false);
     leg->addWidget(w);
   }
   leg->addStretch();
   // Diagnostics, hidden in the design.
-  Button1 = nomeado(new QPushButton(QStringLiteral("Ping"), legenda), "Button1");
-  SpinEdit1 = nomeado(new QSpinBox(legenda), "SpinEdit1");
-  Button2 = nomeado(new QPushButton(QStringLiteral("Button2"), legenda), "Button2");
-  for (QWidget* w : {static_cast<QWidget*>(Button1), static_cast<QWidget*>(SpinEdit1), static_cast<QWidget*>(Button2)}) {
+  tela_.Button1 = nomeado(new QPushButton(QStringLiteral("Ping"), legenda), "Button1");
+  tela_.SpinEdit1 = nomeado(new QSpinBox(legenda), "SpinEdit1");
+  tela_.Button2 = nomeado(new QPushButton(QStringLiteral("Button2"), legenda), "Button2");
+  for (QWidget* w : {static_cast<QWidget*>(tela_.Button1), static_cast<QWidget*>(tela_.SpinEdit1), static_cast<QWidget*>(tela_.Button2)}) {
     w->setVisible(false);
     leg->addWidget(w);
   }
   raiz->addWidget(legenda);
 
   // Log strip, shown with "Monitorar".
-  pnlLog = nomeado(new QFrame(this), "pnlLog");
-  pnlLog->setFixedHeight(83);
-  auto* log = new QVBoxLayout(pnlLog);
+  tela_.pnlLog = nomeado(new QFrame(this), "pnlLog");
+  tela_.pnlLog->setFixedHeight(83);
+  auto* log = new QVBoxLayout(tela_.pnlLog);
   log->setContentsMargins(0, 0, 0, 0);
-  mmMonitorar = nomeado(new QPlainTextEdit(pnlLog), "mmMonitorar");
-  mmMonitorar->setReadOnly(true);
+  tela_.mmMonitorar = nomeado(new QPlainTextEdit(tela_.pnlLog), "mmMonitorar");
+  tela_.mmMonitorar->setReadOnly(true);
   // The trace runs all day while "Monitorar" is on: keep the recent part, not the whole shift.
-  mmMonitorar->setMaximumBlockCount(20000);
-  mmMonitorar->setVisible(false);
-  log->addWidget(mmMonitorar);
-  pnlLog->setVisible(false);
-  raiz->addWidget(pnlLog);
+  tela_.mmMonitorar->setMaximumBlockCount(20000);
+  tela_.mmMonitorar->setVisible(false);
+  log->addWidget(tela_.mmMonitorar);
+  tela_.pnlLog->setVisible(false);
+  raiz->addWidget(tela_.pnlLog);
 }
 
 }  // namespace pa::production::window

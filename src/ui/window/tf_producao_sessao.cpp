@@ -68,17 +68,17 @@ void TF_ProducaoAutomatizada::encerrarObservacaoSessao() {
 
 void TF_ProducaoAutomatizada::aoPerderSessao(const QString& motivo) {
   Monitoragem(QStringLiteral("Sessão com o banco de dados perdida: ") + motivo);
-  edtprogresso->setText(reinicioSessao_->isActive() ? kReinicioAguardaSessao : kSessaoPerdida);
+  tela_.edtprogresso->setText(reinicioSessao_->isActive() ? kReinicioAguardaSessao : kSessaoPerdida);
 }
 
 void TF_ProducaoAutomatizada::aoRestabelecerSessao() {
   Monitoragem(kSessaoRestabelecida);
-  if (edtprogresso->text() == kSessaoPerdida || edtprogresso->text() == kReinicioAguardaSessao)
-    edtprogresso->setText(ThreadLeitura         ? kSessaoRestabelecida
+  if (tela_.edtprogresso->text() == kSessaoPerdida || tela_.edtprogresso->text() == kReinicioAguardaSessao)
+    tela_.edtprogresso->setText(ThreadLeitura         ? kSessaoRestabelecida
                           : ultimaFalha_.isEmpty() ? QStringLiteral("Parado")
                                                    : QStringLiteral("Parado - ") + ultimaFalha_);
   // Fault rows kept while the session was away are written now: show them.
-  if (MainTable->isOpen()) protegido(this, [this] { btnatualizarClick(); });
+  if (dados_.MainTable->isOpen()) protegido(this, [this] { btnatualizarClick(); });
   if (reinicioSessao_->isActive()) tentarReinicioAguardandoSessao();
 }
 
@@ -91,13 +91,13 @@ void TF_ProducaoAutomatizada::reiniciarAposFalha() {
     if (ThreadLeitura && !ThreadLeitura->Started()) ControlaProcesso(0);
     Monitoragem(QStringLiteral("Reinício aguarda a sessão com o banco de dados: ") + e.message());
     reinicioSessao_->start();
-    edtprogresso->setText(kReinicioAguardaSessao);
+    tela_.edtprogresso->setText(kReinicioAguardaSessao);
   }
 }
 
 void TF_ProducaoAutomatizada::tentarReinicioAguardandoSessao() {
   // The operator may have started the line himself, unchecked the restart, or closed the window.
-  if (fechada_ || ThreadLeitura || !cbReiniciaThread->isChecked() || btnInicio->text() != QLatin1String("Iniciar")) {
+  if (fechada_ || ThreadLeitura || !tela_.cbReiniciaThread->isChecked() || tela_.btnInicio->text() != QLatin1String("Iniciar")) {
     reinicioSessao_->stop();
     return;
   }
@@ -109,7 +109,7 @@ void TF_ProducaoAutomatizada::tentarReinicioAguardandoSessao() {
 
 void TF_ProducaoAutomatizada::avisarSessaoAoParar() {
   // A run that ended because the session broke: "Parado" alone would not say why.
-  if (!ThreadLeitura && !reinicioSessao_->isActive() && conexao_.sessaoPerdida()) edtprogresso->setText(kSessaoPerdida);
+  if (!ThreadLeitura && !reinicioSessao_->isActive() && conexao_.sessaoPerdida()) tela_.edtprogresso->setText(kSessaoPerdida);
 }
 
 void TF_ProducaoAutomatizada::esperarWorkersComLimite() {
