@@ -36,8 +36,8 @@ bool preEtiquetaLegivel(const QString& campo) {
          std::any_of(campo.begin(), campo.end(), [](QChar c) { return c != QLatin1Char('0'); });
 }
 
-bool faltaQuantidadePecas(peripherals::Esteira esteira, const QString& pecas) {
-  return esteira == peripherals::Esteira::Asuan && (pecas.isEmpty() || pecas == QLatin1String("00"));
+bool faltaQuantidadePecas(const PerfilFonte& fonte, const QString& pecas) {
+  return fonte.exigeQuantidadePecas && (pecas.isEmpty() || pecas == QLatin1String("00"));
 }
 
 std::optional<double> pesoEmKg(const QString& gramas) {

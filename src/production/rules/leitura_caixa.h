@@ -1,6 +1,6 @@
 #pragma once
 
-#include "peripherals/esteira.h"
+#include "production/sources/leitura.h"
 
 #include <QString>
 #include <QVariant>
@@ -26,8 +26,8 @@ QString normalizaCodigoProduto(const QString& campo);
 // A pre-label number that can name a pre-label: digits only, not empty, not all zeros.
 bool preEtiquetaLegivel(const QString& campo);
 
-// Only the PLC conveyor counts the pieces: there a missing count ("" or "00") rejects the box.
-bool faltaQuantidadePecas(peripherals::Esteira esteira, const QString& pecas);
+// Where the source counts the pieces, a missing count ("" or "00") rejects the box.
+bool faltaQuantidadePecas(const PerfilFonte& fonte, const QString& pecas);
 
 // Grams text in the module's number format -> kilograms; nothing when it is not a number.
 std::optional<double> pesoEmKg(const QString& gramas);

@@ -6,6 +6,7 @@
 #include "peripherals/conexao_plc.h"
 #include "peripherals/receive_slots.h"
 #include "production/sql_producao.h"
+#include "production/worker/passos_caixa.h"
 
 namespace pa::production {
 
@@ -16,7 +17,6 @@ TThreadLeitura::TThreadLeitura(JanelaLeitura& janela, db::Connection& conexao) :
 
 std::unique_ptr<TThreadLeitura> TThreadLeitura::Create(JanelaLeitura& janela, db::Connection& conexao) {
   std::unique_ptr<TThreadLeitura> w(new TThreadLeitura(janela, conexao));
-  w->FRetorno.clear();
   w->contexto_ = janela.contexto();
   w->vEsteira = peripherals::esteiraDe(w->contexto_.linha.field(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT")).asString());
   w->vImprimiEtiquetaErro = w->contexto_.linha.field(QStringLiteral("imprime_etiqueta_erro")).asInteger();
@@ -47,16 +47,14 @@ TThreadLeitura::~TThreadLeitura() {
 
 void TThreadLeitura::CriaQuerys() {
   Q_Aux = std::make_unique<db::Query>(conexao_);
-  Q_InsereProducao_Automatica = std::make_unique<db::Query>(conexao_, sql::kInsereProducaoAutomatica);
-  Q_LinhaProducao = std::make_unique<db::Query>(conexao_, sql::kLinhaProducao);
-  criaQuerysCaixa();
+  Q_LinhaProducao = std::make_unique<db::Query>(conexao_, sql::linhaProducao());
+  passos_ = std::make_unique<PassosCaixa>(conexao_, contexto_, [this](const QString& texto) { Monitoragem(texto); });
 }
 
 void TThreadLeitura::LiberaQuerys() {
   Q_Aux.reset();
-  Q_InsereProducao_Automatica.reset();
   Q_LinhaProducao.reset();
-  liberaQuerysCaixa();
+  passos_.reset();
 }
 
 void TThreadLeitura::Start() {
@@ -93,43 +91,18 @@ void TThreadLeitura::WaitFor() {
   if (thread_.joinable()) thread_.join();
 }
 
-void TThreadLeitura::LimpaVariaveis() {
-  janela_.canais().clear(Slot::ComPortLeitor);
-  janela_.canais().clear(Slot::ComPortBalanca);
-  vERRO.clear();
-  FCodigoProduto.clear();
-  FNumeroCaixa.clear();
-  FPecas.clear();
-  FPeso.clear();
-  FSequencialProduto.clear();
-  FRetorno.clear();
-  numero_op.clear();
-  layout_padrao = true;
-  data_producao.reset();
-  data_Validade.reset();
-  data_abate.reset();
-  vIdLoteEntrada = 0;
-  etiquetaReimpressa_ = false;
-  vPesoPadraoReal = 0;
-  vIdProcesso = 0;
-  conexaoAtual_ = 0;
-  mensagemCortada_ = false;
-  respondida_ = false;
-  prazo_.reset();
-  vLinhaProducao = 0;  // a box rejected before its pre-label is read must not carry the previous box's line
-}
-
 void TThreadLeitura::Execute() {
   try {
     Aguardando();
     FStringAnterior.clear();
     // A line whose link never opened must not look as if it were waiting for boxes.
     if (!falhaAbertura_.isEmpty()) throw std::runtime_error(falhaAbertura_.toStdString());
-    while (!Terminated()) cicloCaixa();
+    while (!Terminated() && cicloCaixa()) {
+    }
   } catch (const std::exception& e) {
-    caminhoFalha(QString::fromUtf8(e.what()));
+    caminhoFalha(caixaSemLeitura(), QString::fromUtf8(e.what()));
   } catch (...) {
-    caminhoFalha(QStringLiteral("Erro desconhecido"));
+    caminhoFalha(caixaSemLeitura(), QStringLiteral("Erro desconhecido"));
   }
   try {
     fimExecucao();

@@ -30,7 +30,7 @@ QString linhasDoFornecedor(const QString& fornecedor) {
 }  // namespace
 
 const QString& kEmpresa() {
-  // Built on first use: the shared column list is another file's global.
+  // Built on first use, from the column list the worker shares.
   static const QString texto = QStringLiteral(
     "select 0 id_linha_producao, 1 codigo_empresa, 'TODAS' descricao, null codigo_almoxarifado_producao,\n"
     "       null FORNECEDOR_ESTEIRA_AUTOMAT, 1 UTILIZA_ESTEIRA_AUTOMATIZADA, null ID_LAYOUT_PRE_ETQ_PRODUTO,\n"
@@ -40,7 +40,7 @@ const QString& kEmpresa() {
     "       null PERMITE_ALT_DT_IMPRES_SD_PRD, null ID_LAYOUT_ETQ_ENTRADA_DESOSSA, null ID_LAYOUT_PRE_ETQ_ERRO,\n"
     "       1 IMPRIME_ETIQUETA_ERRO, 7000 timeout_pesagem, null host_automatizacao, null port_automatizacao\n"
     "union\n"
-    "select ") + production::sql::kColunasLinha + QStringLiteral("\n") + kLinhasDoUsuario +
+    "select ") + production::sql::colunasLinha() + QStringLiteral("\n") + kLinhasDoUsuario +
     QStringLiteral(" order by descricao");
   return texto;
 }

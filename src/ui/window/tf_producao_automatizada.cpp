@@ -329,13 +329,7 @@ void TF_ProducaoAutomatizada::ControlaProcesso(int estado) {
     btnInicio->setText(kParar);
     pintarPainel(cores::executando());
     if (ThreadLeitura && ThreadLeitura->esteira() == peripherals::Esteira::Asuan) TimerThread->start();
-    if (ThreadLeitura) {
-      ThreadLeitura->LimpaVariaveis();
-      const QVariant rendimento = module::ValorConfiguracao(QStringLiteral("utiliza_rendimento"));
-      ThreadLeitura->setUtilizaRendimento(rendimento.isNull() ? QVariant(0) : rendimento);
-      ThreadLeitura->setIdioma(0);
-      if (!ThreadLeitura->Started()) ThreadLeitura->Start();
-    }
+    if (ThreadLeitura && !ThreadLeitura->Started()) ThreadLeitura->Start();
     DBLookupComboBox1->setEnabled(false);
     cxDateEdit1->setEnabled(false);
   } else {

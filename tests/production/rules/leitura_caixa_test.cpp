@@ -1,4 +1,5 @@
 #include "production/rules/leitura_caixa.h"
+#include "production/worker/tthread_leitura.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -48,11 +49,11 @@ TEST(LeituraCaixa, PreEtiquetaDoRegistro) {
 }
 
 TEST(LeituraCaixa, SoAEsteiraAsuanExigeQuantidadeDePecas) {
-  EXPECT_TRUE(faltaQuantidadePecas(pa::peripherals::Esteira::Asuan, QStringLiteral("00")));
-  EXPECT_TRUE(faltaQuantidadePecas(pa::peripherals::Esteira::Asuan, QString()));
-  EXPECT_FALSE(faltaQuantidadePecas(pa::peripherals::Esteira::Asuan, QStringLiteral("05")));
-  EXPECT_FALSE(faltaQuantidadePecas(pa::peripherals::Esteira::Torfresma, QStringLiteral("00")));
-  EXPECT_FALSE(faltaQuantidadePecas(pa::peripherals::Esteira::Aplipack, QString()));
+  EXPECT_TRUE(faltaQuantidadePecas(pa::production::perfilDaEsteira(pa::peripherals::Esteira::Asuan), QStringLiteral("00")));
+  EXPECT_TRUE(faltaQuantidadePecas(pa::production::perfilDaEsteira(pa::peripherals::Esteira::Asuan), QString()));
+  EXPECT_FALSE(faltaQuantidadePecas(pa::production::perfilDaEsteira(pa::peripherals::Esteira::Asuan), QStringLiteral("05")));
+  EXPECT_FALSE(faltaQuantidadePecas(pa::production::perfilDaEsteira(pa::peripherals::Esteira::Torfresma), QStringLiteral("00")));
+  EXPECT_FALSE(faltaQuantidadePecas(pa::production::perfilDaEsteira(pa::peripherals::Esteira::Aplipack), QString()));
 }
 
 TEST(LeituraCaixa, PreEtiquetaLegivelSoComAlgarismos) {

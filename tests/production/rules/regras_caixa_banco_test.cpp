@@ -7,6 +7,7 @@
 #include "estacao_teste.h"
 #include "peripherals/codepage.h"
 #include "production/erros_producao.h"
+#include "production/registration/registro_caixa.h"
 #include "production/worker/tthread_leitura.h"
 #include "test_database.h"
 
@@ -515,10 +516,16 @@ TEST_F(RegrasCaixaBanco, VerificaQuantidadeProduzidaConcluiOItem) {
   // By weight: item 11 plans 100 kg; the registered box weighs 11.545.
   EXPECT_EQ(caixa(1234, QStringLiteral("05"), QStringLiteral("12345g")), QString());
   sql(QStringLiteral("insert into tovra_pcp.lote_entrada(id_lote_entrada, id_item_tabela_pcp, peso, producao) values (-1, 11, 60, 1), (-2, 11, 28.3, 1), (-3, 11, 50, 0)"));
-  estacao().worker->VerificaQuantidadeProduzida();  // the worker waits for the next box meanwhile
+  // The box of item 11 as the order load leaves it, checked while the worker waits for the next box.
+  Caixa c;
+  c.FCodigoProduto = QStringLiteral("1234");
+  c.ordem.idItemTabelaPcp = 11;
+  c.ordem.detalhesProduto.set(QStringLiteral("tipo_unidade_medida"), QStringLiteral("P"));
+  c.ordem.detalhesProduto.set(QStringLiteral("sequencial_produto"), 101);
+  VerificaQuantidadeProduzida(estacao().conexao, c);
   EXPECT_EQ(valor(QStringLiteral("select situacao from tovra_pcp.item_tabela_pcp where id_item_tabela_pcp = 11")).toString(), "A");
   sql(QStringLiteral("insert into tovra_pcp.lote_entrada(id_lote_entrada, id_item_tabela_pcp, peso, producao) values (-4, 11, 0.2, 1)"));
-  estacao().worker->VerificaQuantidadeProduzida();
+  VerificaQuantidadeProduzida(estacao().conexao, c);
   EXPECT_EQ(valor(QStringLiteral("select situacao from tovra_pcp.item_tabela_pcp where id_item_tabela_pcp = 11")).toString(), "C");
 
   // By units: item 14 plans 2 boxes; the second registered box closes it.

@@ -133,7 +133,6 @@ class EstacaoSerialTest : public ::testing::Test {
   void inicia() {
     worker = TThreadLeitura::Create(janela, conexao);
     ASSERT_TRUE(worker) << janela.avisos.join(QStringLiteral(" | ")).toStdString();
-    worker->LimpaVariaveis();
     worker->Start();
   }
 

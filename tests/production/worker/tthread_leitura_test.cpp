@@ -85,7 +85,6 @@ protected:
     selecionaLinha(linha);
     worker = TThreadLeitura::Create(janela, conexao);
     ASSERT_TRUE(worker);
-    worker->LimpaVariaveis();
     worker->Start();
     controlador = std::make_unique<QTcpSocket>();
     QObject::connect(controlador.get(), &QTcpSocket::readyRead, [this] { respostas += controlador->readAll(); });
@@ -296,7 +295,6 @@ TEST_F(WorkerTest, EstacaoSerialComLetrasNaPreEtiquetaEhCaixaIlegivelEALinhaSegu
   selecionaLinha(13);
   worker = TThreadLeitura::Create(janela, conexao);
   ASSERT_TRUE(worker) << janela.avisos.join(QLatin1Char(' ')).toStdString();
-  worker->LimpaVariaveis();
   worker->Start();
   // 25 characters, as the station expects, with a letter in the pre-label number; then zeros.
   const QStringList codigos = {QStringLiteral("00000123410000A0001R1002%"), QStringLiteral("0000012340000000000R1002%")};
