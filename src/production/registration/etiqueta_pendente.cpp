@@ -57,6 +57,16 @@ const QString& sqlEtiquetaDaCaixa() {
   return s;
 }
 
+const QString& sqlTravaCaixa() {
+  static const QString s = QStringLiteral("select pg_try_advisory_lock(:chave) obtida");
+  return s;
+}
+
+const QString& sqlLiberaCaixa() {
+  static const QString s = QStringLiteral("select pg_advisory_unlock(:chave)");
+  return s;
+}
+
 // Held while one station reprints a box, across the label job's statements (which run on the
 // module's session from the job's thread, so no transaction of this thread may stay open over
 // them). Session-wide, so a lost session lets it go. Negative keys: the lot decisions lock
@@ -64,7 +74,7 @@ const QString& sqlEtiquetaDaCaixa() {
 class TravaCaixa {
 public:
   TravaCaixa(db::Connection& conexao, double idLoteEntrada) : conexao_(conexao), chave_(-qlonglong(idLoteEntrada)) {
-    db::Query q(conexao_, QStringLiteral("select pg_try_advisory_lock(:chave) obtida"));
+    db::Query q(conexao_, sqlTravaCaixa());
     q.setParam(QStringLiteral("chave"), QVariant(chave_));
     q.open();
     obtida_ = q.value(QStringLiteral("obtida")).toBool();
@@ -72,7 +82,7 @@ public:
   ~TravaCaixa() {
     if (!obtida_) return;
     try {
-      db::Query q(conexao_, QStringLiteral("select pg_advisory_unlock(:chave)"));
+      db::Query q(conexao_, sqlLiberaCaixa());
       q.setParam(QStringLiteral("chave"), QVariant(chave_));
       q.open();
     } catch (...) {
