@@ -25,7 +25,7 @@ struct OrdemCaixa {
   db::Registro detalhesProduto;  // Q_DetalhesProduto: the product under that item; empty when none
   DataHora diaProducaoCaixa;     // the production day, from one server time stamp
   double vIdProcesso = 0, idioma_padrao = 0, parametro_lote = 0;
-  QString operacao_lote, numero_lote, sexo;
+  QString numero_lote, sexo;
   double peca_minima = 0, peca_maxima = 0, peso_minimo = 0, peso_maximo = 0;
   double tipo_movimento = 0, codigo_almoxarifado = 0;
   bool utilizaControlePC = false;

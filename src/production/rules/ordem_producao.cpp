@@ -402,7 +402,6 @@ void OrdemProducao::CarregaDadosOrdemProducao(Caixa& c) {
   // An item without a lot parameter carries no lot data.
   if (o.Operacao != QLatin1String("RE") && o.v_origem != QLatin1String("T") && !d.field(QStringLiteral("id_parametro_lote")).isNull()) {
     o.parametro_lote = d.field(QStringLiteral("id_parametro_lote")).asFloat();
-    o.operacao_lote = d.field(QStringLiteral("operacao_lote")).asString();
     o.numero_lote = d.field(QStringLiteral("numero_lote")).asString();
   }
   const regras::LimitesPeso limites = regras::limitesPeso(d.field(QStringLiteral("limite_minimo_peso")).asFloat(),

@@ -3,7 +3,6 @@
 #include "core/data_hora.h"
 #include "db/query.h"
 #include "db/registro.h"
-#include "labels/etiqueta.h"
 #include "peripherals/esteira.h"
 #include "peripherals/parametrizacao_periferico.h"
 #include "peripherals/t_balanca.h"
