@@ -6,20 +6,20 @@
 namespace pa::production::sql {
 
 // Columns of a production line row, shared by the window's line list and the worker's line query.
-extern const QString kColunasLinha;
+const QString& colunasLinha();
 
 // Q_LinhaProducao: the line when it is active and automated, its company permitted, and the
 // database user has at least one line assignment (not necessarily this one).
-extern const QString kLinhaProducao;
+const QString& linhaProducao();
 
-// Next id of an automatic-production row (through the worker's Q_Aux).
-extern const QString kProximoIdProducaoAutomatica;
+// Next id of an automatic-production row.
+const QString& proximoIdProducaoAutomatica();
 // Q_InsereProducao_Automatica: one log row per outcome; origem_automatica comes from the database.
-extern const QString kInsereProducaoAutomatica;
+const QString& insereProducaoAutomatica();
 
 // Box cycle: a pre-label that already produced a box.
-extern const QString kPreEtiquetaUtilizada;
+const QString& preEtiquetaUtilizada();
 // Box cycle: the pre-label with its line's company.
-extern const QString kPreEtiquetaComEmpresa;
+const QString& preEtiquetaComEmpresa();
 
 }  // namespace pa::production::sql

@@ -39,7 +39,6 @@ Estacao::~Estacao() {
   }
   worker = janela.criarWorker(conexao);
   if (!worker) return ::testing::AssertionFailure() << "the worker was not created: " << janela.avisos.join(' ').toStdString();
-  worker->LimpaVariaveis();
   worker->Start();
   controlador = std::make_unique<QTcpSocket>();
   controlador->connectToHost(QHostAddress::LocalHost, porta);

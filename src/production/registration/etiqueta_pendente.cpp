@@ -4,14 +4,15 @@
 // pre-label reads as used and that has no label. What marks it is already in the log: its label
 // failure rows carry its box id, and no reprint row of that box follows. Being rows, the mark is
 // seen by every station and survives any restart, and the ERP's box record needs no new column.
+#include "production/registration/etiqueta_pendente.h"
+
 #include "core/formato.h"
-#include "db/query.h"
 #include "labels/etiqueta.h"
 #include "peripherals/conveyor_messages.h"
 #include "production/erros_producao.h"
 #include "production/rules/leitura_caixa.h"
+#include "production/rules/pre_etiqueta.h"
 #include "production/registration/registro_producao.h"
-#include "production/worker/tthread_leitura.h"
 
 namespace pa::production {
 
@@ -56,6 +57,16 @@ const QString& sqlEtiquetaDaCaixa() {
   return s;
 }
 
+const QString& sqlTravaCaixa() {
+  static const QString s = QStringLiteral("select pg_try_advisory_lock(:chave) obtida");
+  return s;
+}
+
+const QString& sqlLiberaCaixa() {
+  static const QString s = QStringLiteral("select pg_advisory_unlock(:chave)");
+  return s;
+}
+
 // Held while one station reprints a box, across the label job's statements (which run on the
 // module's session from the job's thread, so no transaction of this thread may stay open over
 // them). Session-wide, so a lost session lets it go. Negative keys: the lot decisions lock
@@ -63,7 +74,7 @@ const QString& sqlEtiquetaDaCaixa() {
 class TravaCaixa {
 public:
   TravaCaixa(db::Connection& conexao, double idLoteEntrada) : conexao_(conexao), chave_(-qlonglong(idLoteEntrada)) {
-    db::Query q(conexao_, QStringLiteral("select pg_try_advisory_lock(:chave) obtida"));
+    db::Query q(conexao_, sqlTravaCaixa());
     q.setParam(QStringLiteral("chave"), QVariant(chave_));
     q.open();
     obtida_ = q.value(QStringLiteral("obtida")).toBool();
@@ -71,7 +82,7 @@ public:
   ~TravaCaixa() {
     if (!obtida_) return;
     try {
-      db::Query q(conexao_, QStringLiteral("select pg_advisory_unlock(:chave)"));
+      db::Query q(conexao_, sqlLiberaCaixa());
       q.setParam(QStringLiteral("chave"), QVariant(chave_));
       q.open();
     } catch (...) {
@@ -92,8 +103,8 @@ QVariant dataOuNulo(const db::Field& f) { return f.isNull() ? QVariant() : QVari
 
 }  // namespace
 
-std::optional<double> TThreadLeitura::caixaSemEtiqueta() {
-  db::Query q(conexao_, sqlCaixaSemEtiqueta());
+std::optional<double> caixaSemEtiqueta(db::Connection& conexao, const QString& FNumeroCaixa) {
+  db::Query q(conexao, sqlCaixaSemEtiqueta());
   q.setParam(QStringLiteral("id_pre_etiqueta"), peripherals::TextoParaNumero(FNumeroCaixa, 0));
   q.setParam(QStringLiteral("sem_etiqueta"), erros::ERROR_9992);
   q.setParam(QStringLiteral("reimpressa"), kEtiquetaReimpressa);
@@ -102,49 +113,48 @@ std::optional<double> TThreadLeitura::caixaSemEtiqueta() {
   return q.field(QStringLiteral("id_lote_entrada")).asFloat();
 }
 
-bool TThreadLeitura::reimprimeEtiquetaPendente() {
-  const std::optional<double> caixa = caixaSemEtiqueta();
+bool reimprimeEtiquetaPendente(Caixa& c, RegistroCaixa& registro, db::Query& Q_LinhaProducao) {
+  db::Connection& conexao = Q_LinhaProducao.connection();
+  const std::optional<double> caixa = caixaSemEtiqueta(conexao, c.FNumeroCaixa);
   if (!caixa) return false;
-  TravaCaixa trava(conexao_, *caixa);
+  TravaCaixa trava(conexao, *caixa);
   // Another station is printing it now, or has printed it since the look above: one label only.
-  if (!trava.obtida() || caixaSemEtiqueta() != caixa) return false;
+  if (!trava.obtida() || caixaSemEtiqueta(conexao, c.FNumeroCaixa) != caixa) return false;
 
-  db::Query le(conexao_, sqlEtiquetaDaCaixa());
+  db::Query le(conexao, sqlEtiquetaDaCaixa());
   le.setParam(QStringLiteral("id_lote_entrada"), *caixa);
   le.open();
   if (le.eof()) return false;
   const auto f = [&](const char* coluna) { return le.field(QString::fromLatin1(coluna)); };
 
   // The box's own line, order and date, for its label and for the rows of this reading.
-  vIdLoteEntrada = *caixa;
-  vLinhaProducao = f("id_linha_producao").asInteger();
+  c.vIdLoteEntrada = *caixa;
+  std::optional<DataHora>& data_producao = c.datas.data_producao;
   data_producao = f("data_producao").isNull() ? std::nullopt : std::optional<DataHora>(f("data_producao").asDataHora());
-  numero_op = f("id_tabela_pcp").asString();
-  abreLinhaProducao(vLinhaProducao);
-  if (Q_LinhaProducao->eof()) {
-    vERRO = erros::ERROR_0014;
+  c.ordem.numero_op = f("id_tabela_pcp").asString();
+  if (!abreLinhaDaCaixa(c, Q_LinhaProducao, f("id_linha_producao").asInteger())) {
+    c.vERRO = erros::ERROR_0014;
     return true;
   }
-  vImprimiEtiquetaErro = Q_LinhaProducao->field(QStringLiteral("imprime_etiqueta_erro")).asInteger();
-  Operacao = Q_LinhaProducao->field(QStringLiteral("tipo_processo")).asString();
+  c.ordem.Operacao = c.linha.field(QStringLiteral("tipo_processo")).asString();
+  c.numeroCaixa = f("numero_caixa").asString();
 
-  const QString numeroCaixa = f("numero_caixa").asString();
-  Monitoragem(QStringLiteral("Reimprimindo etiqueta da caixa ") + numeroCaixa);
-  imprimeEtiquetaCaixa([&] {
-    labels::TEtiqueta etq = pedidoEtiquetaCaixa(1, numeroCaixa);
+  registro.ambiente().Monitoragem(QStringLiteral("Reimprimindo etiqueta da caixa ") + c.numeroCaixa);
+  registro.imprimeEtiquetaCaixa(c, [&] {
+    labels::TEtiqueta etq = registro.pedidoEtiquetaCaixa(c, 1);
     etq.dataProducao = data_producao.value_or(DataHora{});
     etq.dataImpressa = data_producao ? data_producao->soData() : DataHora{};
     etq.numeroLote = numeroDoTextoOpcional(f("numero_lote").asString().trimmed()).value_or(0.0);
     etq.pesoLiquido = f("peso").asFloat();
     etq.pesoBruto = etq.pesoLiquido + f("tara_agregada").asFloat();
     etq.idIdioma = f("id_idioma").value();
-    etq.idLayoutImpressao =
-        layoutEtiqueta(f("informar_layout_reprocesso").asFloat() == 1, f("codigo_produto").value(), f("id_tabela_pcp").value());
+    etq.idLayoutImpressao = registro.layoutEtiqueta(c.ordem.Operacao, f("informar_layout_reprocesso").asFloat() == 1,
+                                                    f("codigo_produto").value(), f("id_tabela_pcp").value());
     etq.taraEmbalagem = f("tara_embalagem").asFloat();
     etq.taraCaixa = f("tara_caixa").asFloat();
-    etq.idLinhaProducao = double(vLinhaProducao);
+    etq.idLinhaProducao = double(c.vLinhaProducao);
     etq.dataValidade = dataOuNulo(f("data_validade"));
-    if (Operacao != QLatin1String("RE") && f("origem").asString() != QLatin1String("T"))
+    if (c.ordem.Operacao != QLatin1String("RE") && f("origem").asString() != QLatin1String("T"))
       etq.dataAbate = dataOuNulo(f("data_abate_item"));
     etq.idTabelaPcp = f("id_tabela_pcp").value();
     etq.idItemTabelaPcp = f("id_item_tabela_pcp").value();
@@ -154,18 +164,18 @@ bool TThreadLeitura::reimprimeEtiquetaPendente() {
     return etq;
   });
   // A reprint that failed again leaves the box as it was: the error path logs its 9992 row.
-  if (!vERRO.isEmpty()) return true;
+  if (!c.aceita()) return true;
 
   RegistroProducao r;
-  r.idLinhaProducao = QVariant(qlonglong(vLinhaProducao));
-  r.idPreEtiqueta = leitura::preEtiquetaParaRegistro(FRetorno);
-  r.idLoteEntrada = vIdLoteEntrada;
+  r.idLinhaProducao = QVariant(qlonglong(c.vLinhaProducao));
+  r.idPreEtiqueta = leitura::preEtiquetaParaRegistro(c.FRetorno());
+  r.idLoteEntrada = c.vIdLoteEntrada;
   if (data_producao) r.dataProducao = QVariant::fromValue(*data_producao);
-  r.stringPlc = FRetorno;
+  r.stringPlc = c.FRetorno();
   r.mensagemErro = kEtiquetaReimpressa;
-  if (!numero_op.isEmpty()) r.idTabelaPcp = numero_op;
-  inserirProducaoAutomatica(*Q_Aux, *Q_InsereProducao_Automatica, r);
-  etiquetaReimpressa_ = true;
+  if (!c.ordem.numero_op.isEmpty()) r.idTabelaPcp = c.ordem.numero_op;
+  registro.log().inserir(r);
+  c.etiquetaReimpressa = true;
   return true;
 }
 

@@ -1,65 +1,101 @@
 // Registration of an accepted box: its number, its record, the order item, the registered row
 // and its label; and the error label of a rejected box (worker thread).
+#include "production/registration/registro_caixa.h"
+
 #include "core/formato.h"
-#include "db/query.h"
 #include "db/transacao.h"
-#include "labels/etiqueta.h"
 #include "labels/gera_etiqueta.h"
 #include "labels/numero_caixa.h"
 #include "module/rotinas.h"
 #include "production/erros_producao.h"
 #include "production/rules/leitura_caixa.h"
-#include "production/registration/registro_producao.h"
-#include "production/worker/tthread_leitura.h"
 
 namespace pa::production {
 
 namespace {
 
-const QString kProximoIdLoteEntrada =
-    QStringLiteral(" select nextval('tovra_pcp.sq_lote_entrada') id_lote_entrada");
+const QString& sqlProximoIdLoteEntrada() {
+  static const QString s = QStringLiteral(" select nextval('tovra_pcp.sq_lote_entrada') id_lote_entrada");
+  return s;
+}
 
-const QString kEspecieMovimento = QStringLiteral(
-    "select codigo_especie from tovra_mat.tipo_movimentacao where codigo_tipo_movimentacao = :producao");
+const QString& sqlEspecieMovimento() {
+  static const QString s = QStringLiteral(
+      "select codigo_especie from tovra_mat.tipo_movimentacao where codigo_tipo_movimentacao = :producao");
+  return s;
+}
 
 // Q_InsereLoteEntrada
-const QString kInsereLoteEntrada = QStringLiteral(
-    "insert into tovra_pcp.lote_entrada\n"
-    "  ( id_lote_entrada, numero_caixa, data_producao, sequencial_produto, peso, tipo_movimento,\n"
-    "    especie_movimento, data_validade, quantidade, tipo_embalagem, tara_total, estorno, segunda_via,\n"
-    "    reprocessamento, reimpressao, producao, liberado, codigo_almoxarifado, tara_embalagem, tara_caixa,\n"
-    "    data_etiqueta, usuario_criacao, id_idioma, data_impressa, sexo, origem, nome_terminal,\n"
-    "    id_tabela_pcp, id_item_tabela_pcp, id_parametro_lote, id_linha_producao, codigo_sif,\n"
-    "    utiliza_processo_producao, peso_recipiente, qtde_vara, tara_total_vara, id_ordem_venda,\n"
-    "    data_abate, peso_padrao_real, id_processo )\n"
-    "values\n"
-    "  ( :id_lote_entrada, :numero_caixa, :data_producao, :sequencial_produto, :peso, :tipo_movimento,\n"
-    "    :especie_movimento, :data_validade, :quantidade, '1', :tara_total, 0, 0,\n"
-    "    :reprocessamento, :reimpressao, 1, 0, :codigo_almoxarifado, :tara_embalagem, :tara_caixa,\n"
-    "    date_trunc('second', localtimestamp), session_user, :id_idioma, :data_impressa, :sexo, :origem, :nome_terminal,\n"
-    "    :id_tabela_pcp, :id_item_tabela_pcp, :id_parametro_lote, :id_linha_producao, :codigo_sif,\n"
-    "    0, 0, 0, 0, :id_ordem_venda,\n"
-    "    cast(:data_abate as date), nullif(cast(:peso_padrao_real as numeric), 0), nullif(cast(:id_processo as numeric), 0) )");
+const QString& sqlInsereLoteEntrada() {
+  static const QString s = QStringLiteral(
+      "insert into tovra_pcp.lote_entrada\n"
+      "  ( id_lote_entrada, numero_caixa, data_producao, sequencial_produto, peso, tipo_movimento,\n"
+      "    especie_movimento, data_validade, quantidade, tipo_embalagem, tara_total, estorno, segunda_via,\n"
+      "    reprocessamento, reimpressao, producao, liberado, codigo_almoxarifado, tara_embalagem, tara_caixa,\n"
+      "    data_etiqueta, usuario_criacao, id_idioma, data_impressa, sexo, origem, nome_terminal,\n"
+      "    id_tabela_pcp, id_item_tabela_pcp, id_parametro_lote, id_linha_producao, codigo_sif,\n"
+      "    utiliza_processo_producao, peso_recipiente, qtde_vara, tara_total_vara, id_ordem_venda,\n"
+      "    data_abate, peso_padrao_real, id_processo )\n"
+      "values\n"
+      "  ( :id_lote_entrada, :numero_caixa, :data_producao, :sequencial_produto, :peso, :tipo_movimento,\n"
+      "    :especie_movimento, :data_validade, :quantidade, '1', :tara_total, 0, 0,\n"
+      "    :reprocessamento, :reimpressao, 1, 0, :codigo_almoxarifado, :tara_embalagem, :tara_caixa,\n"
+      "    date_trunc('second', localtimestamp), session_user, :id_idioma, :data_impressa, :sexo, :origem, :nome_terminal,\n"
+      "    :id_tabela_pcp, :id_item_tabela_pcp, :id_parametro_lote, :id_linha_producao, :codigo_sif,\n"
+      "    0, 0, 0, 0, :id_ordem_venda,\n"
+      "    cast(:data_abate as date), nullif(cast(:peso_padrao_real as numeric), 0), nullif(cast(:id_processo as numeric), 0) )");
+  return s;
+}
 
 // Q_Layout_Ordem
-const QString kLayoutOrdem = QStringLiteral(
-    "select /*PRG# 4902*/ case when :layout_reprocesso = 'S' then i.id_layout_exp_reprocesso else i.id_layout_exp end id_layout_exp\n"
-    "     , i.id_idioma, i.id_layout_exp_reprocesso\n"
-    "     , case when :layout_reprocesso = 'S' then le.ativo else l.ativo end ativo\n"
-    "  from tovra_pcp.item_tabela_pcp i\n"
-    "  join tovra_ven.produto p on i.sequencial_produto = p.sequencial_produto\n"
-    "  left join tovra_ven.layout_exp l on i.id_layout_exp = l.id_layout_exp\n"
-    "  left join tovra_ven.layout_exp le on i.id_layout_exp_reprocesso = le.id_layout_exp\n"
-    " where p.codigo_produto = :codigo_produto\n"
-    "   and i.id_tabela_pcp = :id_tabela_pcp");
+const QString& sqlLayoutOrdem() {
+  static const QString s = QStringLiteral(
+      "select /*PRG# 4902*/ case when :layout_reprocesso = 'S' then i.id_layout_exp_reprocesso else i.id_layout_exp end id_layout_exp\n"
+      "     , i.id_idioma, i.id_layout_exp_reprocesso\n"
+      "     , case when :layout_reprocesso = 'S' then le.ativo else l.ativo end ativo\n"
+      "  from tovra_pcp.item_tabela_pcp i\n"
+      "  join tovra_ven.produto p on i.sequencial_produto = p.sequencial_produto\n"
+      "  left join tovra_ven.layout_exp l on i.id_layout_exp = l.id_layout_exp\n"
+      "  left join tovra_ven.layout_exp le on i.id_layout_exp_reprocesso = le.id_layout_exp\n"
+      " where p.codigo_produto = :codigo_produto\n"
+      "   and i.id_tabela_pcp = :id_tabela_pcp");
+  return s;
+}
 
 // Q_Layout: the layout of the product's material.
-const QString kLayout = QStringLiteral(
-    "SELECT /*PRG# 4902*/ M.ID_LAYOUT_EXP, L.ID_IDIOMA, L.ATIVO\n"
-    "  FROM TOVRA_VEN.PRODUTO P, TOVRA_MAT.MATERIAL M, TOVRA_VEN.LAYOUT_EXP L\n"
-    " WHERE M.CODIGO_MATERIAL = P.CODIGO_MATERIAL\n"
-    "   AND M.ID_LAYOUT_EXP = L.ID_LAYOUT_EXP\n"
-    "   AND P.CODIGO_PRODUTO = :CODIGO_PRODUTO");
+const QString& sqlLayout() {
+  static const QString s = QStringLiteral(
+      "SELECT /*PRG# 4902*/ M.ID_LAYOUT_EXP, L.ID_IDIOMA, L.ATIVO\n"
+      "  FROM TOVRA_VEN.PRODUTO P, TOVRA_MAT.MATERIAL M, TOVRA_VEN.LAYOUT_EXP L\n"
+      " WHERE M.CODIGO_MATERIAL = P.CODIGO_MATERIAL\n"
+      "   AND M.ID_LAYOUT_EXP = L.ID_LAYOUT_EXP\n"
+      "   AND P.CODIGO_PRODUTO = :CODIGO_PRODUTO");
+  return s;
+}
+
+const QString& sqlQuantidadeProduzida() {
+  static const QString s = QStringLiteral(
+      "select /*PRG# 4902*/ coalesce(i.quantidade_produzir, 0) quantidade_produzir\n"
+      "     , (select count(*) from tovra_pcp.lote_entrada le\n"
+      "         where le.id_item_tabela_pcp = i.id_item_tabela_pcp and le.producao = 1) quantidade_caixas\n"
+      "     , (select coalesce(sum(le.peso), 0) from tovra_pcp.lote_entrada le\n"
+      "         where le.id_item_tabela_pcp = i.id_item_tabela_pcp and le.producao = 1) quantidade_peso\n"
+      "  from tovra_pcp.item_tabela_pcp i, tovra_ven.produto p\n"
+      " where i.sequencial_produto = p.sequencial_produto\n"
+      "   and i.id_item_tabela_pcp = :id_item_tabela_pcp\n"
+      "   and p.codigo_produto = :codigo_produto");
+  return s;
+}
+
+const QString& sqlConcluiItem() {
+  static const QString s = QStringLiteral(
+      " update /*PRG# 4902*/ tovra_pcp.item_tabela_pcp \n"
+      "    set situacao = 'C' \n"
+      "  where id_item_tabela_pcp = :id_item_tabela_pcp \n"
+      "    and sequencial_produto = :sequencial_produto ");
+  return s;
+}
+
 
 QVariant dataOuNulo(const std::optional<DataHora>& d) { return d ? QVariant::fromValue(*d) : QVariant(); }
 
@@ -67,11 +103,17 @@ double numeroOuZero(const QString& texto) { return numeroDoTextoOpcional(texto.t
 
 }  // namespace
 
-void TThreadLeitura::registroCaixa() {
+RegistroCaixa::RegistroCaixa(const AmbienteCaixa& ambiente, LogProducao& log) : a_(ambiente), log_(log) {}
+
+void RegistroCaixa::registroCaixa(Caixa& c) {
+  const OrdemCaixa& o = c.ordem;
+  const DatasCaixa& datas = c.datas;
+  db::Connection& conexao = a_.conexao;
   // Species of the production movement; nothing found leaves it empty.
+  QString v_especieMovimento;
   {
-    db::Query especie(conexao_, kEspecieMovimento);
-    especie.setParam(QStringLiteral("producao"), tipo_movimento);
+    db::Query especie(conexao, sqlEspecieMovimento());
+    especie.setParam(QStringLiteral("producao"), o.tipo_movimento);
     especie.open();
     v_especieMovimento = especie.eof() ? QString() : especie.field(QStringLiteral("codigo_especie")).asString();
   }
@@ -79,185 +121,208 @@ void TThreadLeitura::registroCaixa() {
   // The number comes from a sequence and is never rolled back, so it is drawn before the
   // transaction. A box without a number stops here, before anything is written: a box record and
   // a label that carry no number (or one no box has) are worse than a rejected box.
-  Monitoragem(QStringLiteral("Gerando Numero Caixa"));
+  a_.Monitoragem(QStringLiteral("Gerando Numero Caixa"));
   labels::TEtiqueta pedidoNumero;
-  pedidoNumero.idLinhaProducao = double(vLinhaProducao);
-  const QString numeroCaixa = labels::GeraNumeroCaixa(conexao_, pedidoNumero);
-  Monitoragem(QStringLiteral("Gerado Numero Caixa:") + numeroCaixa);
+  pedidoNumero.idLinhaProducao = double(c.vLinhaProducao);
+  const QString numeroCaixa = labels::GeraNumeroCaixa(a_.conexao, pedidoNumero);
+  a_.Monitoragem(QStringLiteral("Gerado Numero Caixa:") + numeroCaixa);
   if (numeroCaixa.trimmed().isEmpty()) {
-    vERRO = erros::ERROR_9992;
+    c.vERRO = erros::ERROR_9992;
     return;
   }
 
-  const QVariant ordem = Q_DetalhesProduto->param(QStringLiteral("ORDEM_PRODUCAO"));
-  const QVariant item = Q_DetalhesProduto->param(QStringLiteral("ID_ITEM_TABELA_PCP"));
-  const double sifParametros = Q_Parametros->field(QStringLiteral("sif")).asFloat();
+  const QVariant ordem = o.idTabelaPcp;
+  const QVariant item = o.idItemTabelaPcp;
+  const double sifParametros = o.parametros.field(QStringLiteral("sif")).asFloat();
 
   // Box id, box record, order item and registered row are one transaction: a session lost
   // half-way leaves no box behind whose pre-label still looks unused, so the next reading of the
   // pre-label can neither register the box twice nor be refused for a box that does not exist.
   double idLoteEntrada = 0;
   {
-    db::Transacao transacao(conexao_);
-    Q_Aux->setSql(kProximoIdLoteEntrada);
-    Q_Aux->open();
-    idLoteEntrada = Q_Aux->field(QStringLiteral("id_lote_entrada")).asFloat();
-    Q_Aux->close();
+    db::Transacao transacao(conexao);
+    {
+      db::Query id(conexao, sqlProximoIdLoteEntrada());
+      id.open();
+      idLoteEntrada = id.field(QStringLiteral("id_lote_entrada")).asFloat();
+    }
 
-    db::Query insere(conexao_, kInsereLoteEntrada);
+    db::Query insere(conexao, sqlInsereLoteEntrada());
     insere.setParam(QStringLiteral("id_lote_entrada"), idLoteEntrada);
     insere.setParam(QStringLiteral("numero_caixa"), numeroCaixa);
-    insere.setParam(QStringLiteral("data_producao"), dataOuNulo(data_producao));
-    insere.setParam(QStringLiteral("sequencial_produto"), FSequencialProduto.toDouble());
-    insere.setParam(QStringLiteral("peso"), Peso_Gravar);
-    insere.setParam(QStringLiteral("tipo_movimento"), tipo_movimento);
+    insere.setParam(QStringLiteral("data_producao"), dataOuNulo(datas.data_producao));
+    insere.setParam(QStringLiteral("sequencial_produto"), o.FSequencialProduto.toDouble());
+    insere.setParam(QStringLiteral("peso"), c.Peso_Gravar);
+    insere.setParam(QStringLiteral("tipo_movimento"), o.tipo_movimento);
     insere.setParam(QStringLiteral("especie_movimento"), v_especieMovimento);
-    insere.setParam(QStringLiteral("data_validade"), dataOuNulo(data_Validade));
-    insere.setParam(QStringLiteral("quantidade"), numeroOuZero(FPecas));
-    insere.setParam(QStringLiteral("tara_total"), p_tara);
-    insere.setParam(QStringLiteral("reprocessamento"), reprocessa ? 1.0 : 0.0);
-    insere.setParam(QStringLiteral("reimpressao"), reimpressao ? 1.0 : 0.0);
-    insere.setParam(QStringLiteral("codigo_almoxarifado"), codigo_almoxarifado);
-    insere.setParam(QStringLiteral("tara_embalagem"), tara_embalagem);
-    insere.setParam(QStringLiteral("tara_caixa"), peso_embalagem_externa);
-    insere.setParam(QStringLiteral("id_idioma"), idioma_padrao);
-    insere.setParam(QStringLiteral("data_impressa"), dataOuNulo(data_impressa));
-    insere.setParam(QStringLiteral("sexo"), sexo);
-    insere.setParam(QStringLiteral("origem"), Origem);
-    insere.setParam(QStringLiteral("nome_terminal"), contexto_.nomeEstacao);
+    insere.setParam(QStringLiteral("data_validade"), dataOuNulo(datas.data_Validade));
+    insere.setParam(QStringLiteral("quantidade"), numeroOuZero(c.FPecas));
+    insere.setParam(QStringLiteral("tara_total"), c.tara.p_tara);
+    // Neither a reprocessed nor a reprinted box: the line registers what it produces.
+    insere.setParam(QStringLiteral("reprocessamento"), 0.0);
+    insere.setParam(QStringLiteral("reimpressao"), 0.0);
+    insere.setParam(QStringLiteral("codigo_almoxarifado"), o.codigo_almoxarifado);
+    insere.setParam(QStringLiteral("tara_embalagem"), c.tara.tara_embalagem);
+    insere.setParam(QStringLiteral("tara_caixa"), c.tara.peso_embalagem_externa);
+    insere.setParam(QStringLiteral("id_idioma"), o.idioma_padrao);
+    insere.setParam(QStringLiteral("data_impressa"), dataOuNulo(datas.data_impressa));
+    insere.setParam(QStringLiteral("sexo"), o.sexo);
+    insere.setParam(QStringLiteral("origem"), o.Origem);
+    insere.setParam(QStringLiteral("nome_terminal"), a_.contexto.nomeEstacao);
     insere.setParam(QStringLiteral("id_tabela_pcp"), ordem);
     insere.setParam(QStringLiteral("id_item_tabela_pcp"), item);
-    insere.setParam(QStringLiteral("id_parametro_lote"), parametro_lote);
-    insere.setParam(QStringLiteral("id_linha_producao"), QVariant(qlonglong(vLinhaProducao)));
+    insere.setParam(QStringLiteral("id_parametro_lote"), o.parametro_lote);
+    insere.setParam(QStringLiteral("id_linha_producao"), QVariant(qlonglong(c.vLinhaProducao)));
     insere.setParam(QStringLiteral("codigo_sif"),
-                    sifParametros > 0 ? QVariant(sifParametros) : Q_DetalhesProduto->value(QStringLiteral("sif_op")));
-    insere.setParam(QStringLiteral("id_ordem_venda"), Q_DetalhesProduto->value(QStringLiteral("id_ordem_venda")));
-    insere.setParam(QStringLiteral("data_abate"), dataOuNulo(data_abate));
-    insere.setParam(QStringLiteral("peso_padrao_real"), vPesoPadraoReal);
-    insere.setParam(QStringLiteral("id_processo"), vIdProcesso);
+                    sifParametros > 0 ? QVariant(sifParametros) : o.detalhesProduto.value(QStringLiteral("sif_op")));
+    insere.setParam(QStringLiteral("id_ordem_venda"), o.detalhesProduto.value(QStringLiteral("id_ordem_venda")));
+    insere.setParam(QStringLiteral("data_abate"), dataOuNulo(datas.data_abate));
+    insere.setParam(QStringLiteral("peso_padrao_real"), c.vPesoPadraoReal);
+    insere.setParam(QStringLiteral("id_processo"), o.vIdProcesso);
     insere.execute();
 
-    if (fonte_->perfil().fechaItemProduzido) VerificaQuantidadeProduzida();
+    if (c.fonte.fechaItemProduzido) VerificaQuantidadeProduzida(conexao, c);
 
     RegistroProducao r;
-    r.idLinhaProducao = QVariant(qlonglong(vLinhaProducao));
-    r.idPreEtiqueta = leitura::preEtiquetaParaRegistro(FRetorno);
+    r.idLinhaProducao = QVariant(qlonglong(c.vLinhaProducao));
+    r.idPreEtiqueta = leitura::preEtiquetaParaRegistro(c.FRetorno());
     r.idLoteEntrada = idLoteEntrada;
-    r.dataProducao = dataOuNulo(data_producao);
-    r.stringPlc = FRetorno;
+    r.dataProducao = dataOuNulo(datas.data_producao);
+    r.stringPlc = c.FRetorno();
     r.mensagemErro = QStringLiteral("Gerado Lote Entrada");
-    if (!numero_op.isEmpty()) r.idTabelaPcp = numero_op;
-    inserirProducaoAutomatica(*Q_Aux, *Q_InsereProducao_Automatica, r);
+    if (!o.numero_op.isEmpty()) r.idTabelaPcp = o.numero_op;
+    log_.inserir(r);
     // The controller has given up on this box: registered now, it would stand without its answer
     // and the next box would get it. Left uncommitted, everything above rolls back.
-    if (prazoVencido()) {
-      vERRO = kLeituraExpirada;
+    if (c.leitura.prazo.vencido()) {
+      c.vERRO = kLeituraExpirada;
       return;
     }
     transacao.commit();
   }
   // Only a committed box has an id that rows may carry.
-  vIdLoteEntrada = idLoteEntrada;
+  c.vIdLoteEntrada = idLoteEntrada;
+  c.numeroCaixa = numeroCaixa;
 
-  GeraEtiquetaCaixa(1, numeroCaixa);
+  GeraEtiquetaCaixa(c, 1);
 }
 
-double TThreadLeitura::BuscaLayoutEtiqueta() {
-  const bool detalhes = Q_DetalhesProduto && Q_DetalhesProduto->isOpen() && !Q_DetalhesProduto->eof();
-  const bool informarReprocesso =
-      Operacao != QLatin1String("RE") && Q_Parametros->field(QStringLiteral("informar_layout_reprocesso")).asFloat() == 1;
-  return layoutEtiqueta(informarReprocesso, detalhes ? Q_DetalhesProduto->value(QStringLiteral("codigo_produto")) : QVariant(),
-                        detalhes ? Q_DetalhesProduto->value(QStringLiteral("id_tabela_pcp")) : QVariant());
+double RegistroCaixa::BuscaLayoutEtiqueta(const Caixa& c) {
+  const db::Registro& d = c.ordem.detalhesProduto;
+  const bool informarReprocesso = c.ordem.Operacao != QLatin1String("RE") &&
+                                  c.ordem.parametros.field(QStringLiteral("informar_layout_reprocesso")).asFloat() == 1;
+  return layoutEtiqueta(c.ordem.Operacao, informarReprocesso, d.value(QStringLiteral("codigo_produto")),
+                        d.value(QStringLiteral("id_tabela_pcp")));
 }
 
-double TThreadLeitura::layoutEtiqueta(bool informarReprocesso, const QVariant& codigoProduto, const QVariant& idTabelaPcp) {
+double RegistroCaixa::layoutEtiqueta(const QString& Operacao, bool informarReprocesso, const QVariant& codigoProduto,
+                                     const QVariant& idTabelaPcp) {
   if (Operacao != QLatin1String("RE")) {
     const bool reprocesso = informarReprocesso && Operacao == QLatin1String("RP");
-    db::Query ordem(conexao_, kLayoutOrdem);
+    db::Query ordem(a_.conexao, sqlLayoutOrdem());
     ordem.setParam(QStringLiteral("layout_reprocesso"), reprocesso ? QStringLiteral("S") : QStringLiteral("N"));
     ordem.setParam(QStringLiteral("codigo_produto"), codigoProduto);
     ordem.setParam(QStringLiteral("id_tabela_pcp"), idTabelaPcp);
     ordem.open();
     if (!ordem.eof()) return ordem.field(QStringLiteral("id_layout_exp")).asFloat();
   }
-  db::Query layout(conexao_, kLayout);
+  db::Query layout(a_.conexao, sqlLayout());
   layout.setParam(QStringLiteral("CODIGO_PRODUTO"), codigoProduto);
   layout.open();
   if (layout.eof() || layout.field(QStringLiteral("ATIVO")).asFloat() == 0) return 0;
   return layout.field(QStringLiteral("ID_LAYOUT_EXP")).asFloat();
 }
 
-labels::TEtiqueta TThreadLeitura::pedidoEtiquetaCaixa(int qtd, const QString& numeroCaixa) const {
+labels::TEtiqueta RegistroCaixa::pedidoEtiquetaCaixa(const Caixa& c, int qtd) const {
   labels::TEtiqueta etq;
   etq.qtdEtiquetas = qtd;
-  etq.numeroCaixa = numeroCaixa;
+  etq.numeroCaixa = c.numeroCaixa;
   etq.usaSpoolImpressora = false;
-  etq.portaImpressora = contexto_.parametrosProducao.field(QStringLiteral("PORTA_IMPRESSORA_1")).asString();
-  etq.codigoFabricaCodBar = Q_LinhaProducao->field(QStringLiteral("codigo_fabrica")).asString();
+  etq.portaImpressora = a_.contexto.parametrosProducao.field(QStringLiteral("PORTA_IMPRESSORA_1")).asString();
+  etq.codigoFabricaCodBar = c.linha.field(QStringLiteral("codigo_fabrica")).asString();
   return etq;
 }
 
-void TThreadLeitura::GeraEtiquetaCaixa(int qtd, const QString& numeroCaixa) {
-  if (FCodigoProduto.trimmed().isEmpty()) return;
-  imprimeEtiquetaCaixa([&] {
-    labels::TEtiqueta etq = pedidoEtiquetaCaixa(qtd, numeroCaixa);
-    etq.dataProducao = data_producao.value_or(DataHora{});
-    etq.dataImpressa = p_data;
-    etq.numeroLote = numeroOuZero(numero_lote);
-    etq.pesoLiquido = Peso_Gravar;
-    etq.pesoBruto = Peso_Gravar + taraAgregada;
-    etq.idIdioma = idioma_padrao;
-    etq.idLayoutImpressao = BuscaLayoutEtiqueta();
-    etq.taraEmbalagem = tara_embalagem;
-    etq.taraCaixa = peso_embalagem_externa;
-    etq.idLinhaProducao = double(vLinhaProducao);
-    etq.dataValidade = dataOuNulo(data_Validade);
-    const db::Field abate = Q_DetalhesProduto->field(QStringLiteral("data_abate"));
-    if (Operacao != QLatin1String("RE") && Origem != QLatin1String("T") && !abate.isNull())
+void RegistroCaixa::GeraEtiquetaCaixa(Caixa& c, int qtd) {
+  if (c.FCodigoProduto.trimmed().isEmpty()) return;
+  const OrdemCaixa& o = c.ordem;
+  const db::Registro& d = o.detalhesProduto;
+  imprimeEtiquetaCaixa(c, [&] {
+    labels::TEtiqueta etq = pedidoEtiquetaCaixa(c, qtd);
+    etq.dataProducao = c.datas.data_producao.value_or(DataHora{});
+    etq.dataImpressa = c.datas.p_data;
+    etq.numeroLote = numeroOuZero(o.numero_lote);
+    etq.pesoLiquido = c.Peso_Gravar;
+    etq.pesoBruto = c.Peso_Gravar + c.tara.taraAgregada;
+    etq.idIdioma = o.idioma_padrao;
+    etq.idLayoutImpressao = BuscaLayoutEtiqueta(c);
+    etq.taraEmbalagem = c.tara.tara_embalagem;
+    etq.taraCaixa = c.tara.peso_embalagem_externa;
+    etq.idLinhaProducao = double(c.vLinhaProducao);
+    etq.dataValidade = dataOuNulo(c.datas.data_Validade);
+    const db::Field abate = d.field(QStringLiteral("data_abate"));
+    if (o.Operacao != QLatin1String("RE") && o.Origem != QLatin1String("T") && !abate.isNull())
       etq.dataAbate = QVariant::fromValue(abate.asDataHora());
-    etq.idTabelaPcp = Q_DetalhesProduto->value(QStringLiteral("ID_TABELA_PCP"));
-    etq.idItemTabelaPcp = Q_DetalhesProduto->value(QStringLiteral("ID_ITEM_TABELA_PCP"));
-    etq.sequencialProduto = Q_DetalhesProduto->field(QStringLiteral("sequencial_produto")).asFloat();
-    etq.codigoProduto = Q_DetalhesProduto->field(QStringLiteral("codigo_produto")).asString();
+    etq.idTabelaPcp = d.value(QStringLiteral("ID_TABELA_PCP"));
+    etq.idItemTabelaPcp = d.value(QStringLiteral("ID_ITEM_TABELA_PCP"));
+    etq.sequencialProduto = d.field(QStringLiteral("sequencial_produto")).asFloat();
+    etq.codigoProduto = d.field(QStringLiteral("codigo_produto")).asString();
     // The label shows the pieces the box was registered with.
-    etq.qtdPC = int(numeroOuZero(FPecas));
+    etq.qtdPC = int(numeroOuZero(c.FPecas));
     return etq;
   });
 }
 
-void TThreadLeitura::imprimeEtiquetaCaixa(const std::function<labels::TEtiqueta()>& pedido) {
+void RegistroCaixa::imprimeEtiquetaCaixa(Caixa& c, const std::function<labels::TEtiqueta()>& pedido) {
   try {
     const labels::TEtiqueta etq = pedido();
-    Monitoragem(QStringLiteral("Inicio TGeraEtiquetaTesteira.CriarEtq(etq)"));
-    v_gera_etiqueta = labels::TGeraEtiquetaTesteira::CriarEtq(conexao_, etq);
-    Monitoragem(QStringLiteral("Fim TGeraEtiquetaTesteira.CriarEtq(etq)"));
+    a_.Monitoragem(QStringLiteral("Inicio TGeraEtiquetaTesteira.CriarEtq(etq)"));
+    const auto v_gera_etiqueta = labels::TGeraEtiquetaTesteira::CriarEtq(a_.conexao, etq);
+    a_.Monitoragem(QStringLiteral("Fim TGeraEtiquetaTesteira.CriarEtq(etq)"));
     v_gera_etiqueta->aguardarTermino();
     // A label that did not reach the printer whole is a failed box for the line, though the box
     // stays registered.
-    if (!v_gera_etiqueta->todasImpressas()) vERRO = erros::ERROR_9992;
+    if (!v_gera_etiqueta->todasImpressas()) c.vERRO = erros::ERROR_9992;
   } catch (const std::exception& e) {
-    Monitoragem(QStringLiteral("Etiqueta da caixa: ") + QString::fromUtf8(e.what()));
-    vERRO = erros::ERROR_9992;
+    a_.Monitoragem(QStringLiteral("Etiqueta da caixa: ") + QString::fromUtf8(e.what()));
+    c.vERRO = erros::ERROR_9992;
   }
 }
 
-bool TThreadLeitura::ImpressaoErro(int qtd, double idiomaEtiqueta, const QString& numeroCaixa) {
+bool RegistroCaixa::ImpressaoErro(const Caixa& c, int qtd, double idiomaEtiqueta, const QString& numeroCaixa) {
   try {
     labels::TEtiqueta etq;
     etq.usaSpoolImpressora = true;
     etq.qtdEtiquetas = qtd;
     etq.numeroCaixa = numeroCaixa;
-    etq.portaImpressora = contexto_.parametrosProducao.field(QStringLiteral("PORTA_IMPRESSORA_1")).asString().trimmed();
-    etq.idLayoutImpressao = Q_LinhaProducao->field(QStringLiteral("ID_LAYOUT_PRE_ETQ_ERRO")).asFloat();
-    etq.codigoEmpresa = module::EmpresaAtual(conexao_);
+    etq.portaImpressora = a_.contexto.parametrosProducao.field(QStringLiteral("PORTA_IMPRESSORA_1")).asString().trimmed();
+    etq.idLayoutImpressao = c.linha.field(QStringLiteral("ID_LAYOUT_PRE_ETQ_ERRO")).asFloat();
+    etq.codigoEmpresa = module::EmpresaAtual(a_.conexao);
     etq.idIdioma = idiomaEtiqueta != 0 ? idiomaEtiqueta : 14.0;
-    auto job = labels::TGeraEtiquetaTesteira::CriarEtq(conexao_, etq);
+    auto job = labels::TGeraEtiquetaTesteira::CriarEtq(a_.conexao, etq);
     job->aguardarTermino();
     return true;
   } catch (const std::exception& e) {
-    Monitoragem(QStringLiteral("Etiqueta de erro: ") + QString::fromUtf8(e.what()));
+    a_.Monitoragem(QStringLiteral("Etiqueta de erro: ") + QString::fromUtf8(e.what()));
     return false;
   }
+}
+
+void VerificaQuantidadeProduzida(db::Connection& conexao, const Caixa& c) {
+  const db::Registro& d = c.ordem.detalhesProduto;
+  db::Query q(conexao, sqlQuantidadeProduzida());
+  q.setParam(QStringLiteral("id_item_tabela_pcp"), c.ordem.idItemTabelaPcp);
+  // The product the order load ran with: the box's own code.
+  q.setParam(QStringLiteral("codigo_produto"), c.FCodigoProduto);
+  q.open();
+  if (q.eof()) return;
+  const bool unidades = d.field(QStringLiteral("tipo_unidade_medida")).asString() == QLatin1String("U");
+  const double produzido = q.field(unidades ? QStringLiteral("quantidade_caixas") : QStringLiteral("quantidade_peso")).asFloat();
+  if (q.field(QStringLiteral("quantidade_produzir")).asFloat() > produzido) return;
+  db::Query fecha(conexao, sqlConcluiItem());
+  fecha.setParam(QStringLiteral("id_item_tabela_pcp"), c.ordem.idItemTabelaPcp);
+  fecha.setParam(QStringLiteral("sequencial_produto"), d.field(QStringLiteral("sequencial_produto")).asFloat());
+  fecha.execute();
 }
 
 }  // namespace pa::production

@@ -11,8 +11,11 @@ qint64 inserirProducaoAutomatica(db::Query& aux, db::Query& insere, const Regist
   return id;
 }
 
+LogProducao::LogProducao(db::Connection& conexao)
+    : Q_Aux(conexao), Q_InsereProducao_Automatica(conexao, sql::insereProducaoAutomatica()) {}
+
 qint64 proximoIdProducaoAutomatica(db::Query& aux) {
-  aux.setSql(sql::kProximoIdProducaoAutomatica);
+  aux.setSql(sql::proximoIdProducaoAutomatica());
   aux.open();
   const qint64 id = aux.field(QStringLiteral("id_producao_automatica")).asInteger();
   aux.close();
@@ -20,7 +23,7 @@ qint64 proximoIdProducaoAutomatica(db::Query& aux) {
 }
 
 void inserirProducaoAutomatica(db::Query& insere, qint64 id, const RegistroProducao& r) {
-  insere.setSql(sql::kInsereProducaoAutomatica);
+  insere.setSql(sql::insereProducaoAutomatica());
   insere.setParam(QStringLiteral("id_producao_automatica"), QVariant(qlonglong(id)));
   insere.setParam(QStringLiteral("id_linha_producao"), r.idLinhaProducao);
   insere.setParam(QStringLiteral("id_pre_etiqueta"), r.idPreEtiqueta);

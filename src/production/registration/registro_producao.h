@@ -29,4 +29,15 @@ qint64 inserirProducaoAutomatica(db::Query& aux, db::Query& insere, const Regist
 qint64 proximoIdProducaoAutomatica(db::Query& aux);
 void inserirProducaoAutomatica(db::Query& insere, qint64 id, const RegistroProducao& r);
 
+// The worker's log of outcomes: its two statements kept prepared from one box to the next.
+class LogProducao {
+public:
+  explicit LogProducao(db::Connection& conexao);
+  qint64 inserir(const RegistroProducao& r) { return inserirProducaoAutomatica(Q_Aux, Q_InsereProducao_Automatica, r); }
+
+private:
+  db::Query Q_Aux;
+  db::Query Q_InsereProducao_Automatica;
+};
+
 }  // namespace pa::production

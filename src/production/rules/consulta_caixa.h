@@ -4,8 +4,8 @@
 
 namespace pa::production {
 
-// Gives the worker's query its statement, keeping the parameters already set when the text is
-// the one it holds (later steps read parameters such as ORDEM_PRODUCAO back).
+// Gives a box step's query its statement, keeping the parameters already set when the text is the
+// one it holds (the order search runs its priority query again with only the product changed).
 inline void usarSql(db::Query& q, const QString& sql) {
   if (q.sql() != sql) q.setSql(sql);
 }

@@ -8,8 +8,8 @@
 #include "module/rotinas.h"
 #include "production/rules/consulta_caixa.h"
 #include "production/erros_producao.h"
+#include "production/rules/lotes.h"
 #include "production/rules/regras_caixa.h"
-#include "production/worker/tthread_leitura.h"
 
 namespace pa::production {
 
@@ -195,90 +195,97 @@ double num(const db::Query& q, const char* coluna) { return q.field(QString::fro
 
 }  // namespace
 
-void TThreadLeitura::separacaoLote() {
-  const QVariant ordem = Q_DetalhesProduto->param(QStringLiteral("ORDEM_PRODUCAO"));
-  const double produto = FSequencialProduto.toDouble();
-  const DataHora diaLote = data_producao ? data_producao->soData() : diaProducaoCaixa;
-  const double peso = Peso_Gravar;
+Lotes::Lotes(const AmbienteCaixa& ambiente)
+    : a_(ambiente), Q_DestinoOP(ambiente.conexao), Q_LoteSeparacao(ambiente.conexao), Q_PreEtiquetaQtdAmostra(ambiente.conexao),
+      Q_InsereLoteSeparacao(ambiente.conexao), Q_PreEtiqueta(ambiente.conexao), Q_AlteraPreEtiqueta(ambiente.conexao),
+      Q_BuscaOPAtiva(ambiente.conexao) {}
+
+void Lotes::separacaoLote(Caixa& c) {
+  const QVariant ordem = c.ordem.idTabelaPcp;
+  const double produto = c.ordem.FSequencialProduto.toDouble();
+  const std::optional<DataHora>& data_producao = c.datas.data_producao;
+  const DataHora diaLote = data_producao ? data_producao->soData() : c.ordem.diaProducaoCaixa;
+  const double peso = c.Peso_Gravar;
+  QString& vERRO = c.vERRO;
 
   // 1. Destination.
-  usarSql(*Q_DestinoOP, sqlDestinoOP());
-  Q_DestinoOP->setParam(QStringLiteral("id_tabela_pcp"), ordem);
-  Q_DestinoOP->setParam(QStringLiteral("sequencial_produto"), produto);
-  Q_DestinoOP->open();
-  if (Q_DestinoOP->eof() || num(*Q_DestinoOP, "UTILIZA_SEPARACAO_LOTE") != 1) return;
+  usarSql(Q_DestinoOP, sqlDestinoOP());
+  Q_DestinoOP.setParam(QStringLiteral("id_tabela_pcp"), ordem);
+  Q_DestinoOP.setParam(QStringLiteral("sequencial_produto"), produto);
+  Q_DestinoOP.open();
+  if (Q_DestinoOP.eof() || num(Q_DestinoOP, "UTILIZA_SEPARACAO_LOTE") != 1) return;
   regras::DestinoLote d;
-  d.tempoParadaLote = num(*Q_DestinoOP, "TEMPO_PARADA_LOTE");
-  d.quantidadeProduzir = num(*Q_DestinoOP, "QUANTIDADE_PRODUZIR");
-  const bool controlePorOP = num(*Q_DestinoOP, "CONTROLE_LOTE_POR_OP") == 1;
+  d.tempoParadaLote = num(Q_DestinoOP, "TEMPO_PARADA_LOTE");
+  d.quantidadeProduzir = num(Q_DestinoOP, "QUANTIDADE_PRODUZIR");
+  const bool controlePorOP = num(Q_DestinoOP, "CONTROLE_LOTE_POR_OP") == 1;
   d.controlePorOP = controlePorOP;
-  d.pesoLimiteNovoLote = controlePorOP ? d.quantidadeProduzir : num(*Q_DestinoOP, "QTDE_MAXIMA_KG_LOTE");
-  d.coletaPrimeira = num(*Q_DestinoOP, "COLETA_PRIMEIRA_CAIXA_LOTE");
-  d.coletaUltima = num(*Q_DestinoOP, "COLETA_ULTIMA_CAIXA_LOTE");
-  d.coletaAleatoria = num(*Q_DestinoOP, "COLETA_ALEATORIA_CAIXA_LOTE");
-  d.qtdeCaixaColeta = num(*Q_DestinoOP, "QTDE_CAIXA_COLETA_LOTE");
-  d.utilizaColeta = num(*Q_DestinoOP, "UTILIZA_COLETA_LOTE");
+  d.pesoLimiteNovoLote = controlePorOP ? d.quantidadeProduzir : num(Q_DestinoOP, "QTDE_MAXIMA_KG_LOTE");
+  d.coletaPrimeira = num(Q_DestinoOP, "COLETA_PRIMEIRA_CAIXA_LOTE");
+  d.coletaUltima = num(Q_DestinoOP, "COLETA_ULTIMA_CAIXA_LOTE");
+  d.coletaAleatoria = num(Q_DestinoOP, "COLETA_ALEATORIA_CAIXA_LOTE");
+  d.qtdeCaixaColeta = num(Q_DestinoOP, "QTDE_CAIXA_COLETA_LOTE");
+  d.utilizaColeta = num(Q_DestinoOP, "UTILIZA_COLETA_LOTE");
 
-  db::Transacao transacao(conexao_);
+  db::Transacao transacao(a_.conexao);
   const QDate dia = diaLote.data();
-  db::Query trava(conexao_, sqlTravaDataLote());
+  db::Query trava(a_.conexao, sqlTravaDataLote());
   trava.setParam(QStringLiteral("chave_lote"),
                  QVariant(qlonglong(490200000000LL + dia.year() * 10000LL + dia.month() * 100LL + dia.day())));
   trava.open();
-  const DataHora agora = module::DataHoraServidor(conexao_);
+  const DataHora agora = module::DataHoraServidor(a_.conexao);
 
   // 2. Current lot, its samples, and its newest pre-label with the totals of the whole lot: the
   // lot is shared by every order and station of the product and date, so its weight, positions
   // and samples are counted over all of its pre-labels, never over one order's.
-  usarSql(*Q_LoteSeparacao, sqlLoteSeparacao());
-  Q_LoteSeparacao->setParam(QStringLiteral("id_lote_separacao"), 0.0);
-  Q_LoteSeparacao->setParam(QStringLiteral("data_lote"), QVariant::fromValue(diaLote));
-  Q_LoteSeparacao->setParam(QStringLiteral("sequencial_produto"), produto);
-  Q_LoteSeparacao->open();
+  usarSql(Q_LoteSeparacao, sqlLoteSeparacao());
+  Q_LoteSeparacao.setParam(QStringLiteral("id_lote_separacao"), 0.0);
+  Q_LoteSeparacao.setParam(QStringLiteral("data_lote"), QVariant::fromValue(diaLote));
+  Q_LoteSeparacao.setParam(QStringLiteral("sequencial_produto"), produto);
+  Q_LoteSeparacao.open();
   regras::LoteCorrente l;
-  l.id = num(*Q_LoteSeparacao, "ID_LOTE_SEPARACAO");
-  l.pesoLimite = num(*Q_LoteSeparacao, "PESO_LIMITE_LOTE");
-  l.pesoProduzido = num(*Q_LoteSeparacao, "PESO_PRODUZIDO");
-  l.totalAmostras = num(*Q_LoteSeparacao, "TOTAL_AMOSTRAS");
+  l.id = num(Q_LoteSeparacao, "ID_LOTE_SEPARACAO");
+  l.pesoLimite = num(Q_LoteSeparacao, "PESO_LIMITE_LOTE");
+  l.pesoProduzido = num(Q_LoteSeparacao, "PESO_PRODUZIDO");
+  l.totalAmostras = num(Q_LoteSeparacao, "TOTAL_AMOSTRAS");
 
-  usarSql(*Q_PreEtiquetaQtdAmostra, sqlPreEtiquetaQtdAmostra());
-  Q_PreEtiquetaQtdAmostra->setParam(QStringLiteral("id_lote_separacao"), l.id);
-  Q_PreEtiquetaQtdAmostra->open();
-  const double q = num(*Q_PreEtiquetaQtdAmostra, "qtd_amostras");
+  usarSql(Q_PreEtiquetaQtdAmostra, sqlPreEtiquetaQtdAmostra());
+  Q_PreEtiquetaQtdAmostra.setParam(QStringLiteral("id_lote_separacao"), l.id);
+  Q_PreEtiquetaQtdAmostra.open();
+  const double q = num(Q_PreEtiquetaQtdAmostra, "qtd_amostras");
 
   auto abrePreEtiqueta = [&](double idPreEtiqueta, double idLote) {
-    usarSql(*Q_PreEtiqueta, sqlPreEtiqueta());
-    Q_PreEtiqueta->setParam(QStringLiteral("SEQUENCIAL_PRODUTO"), produto);
-    Q_PreEtiqueta->setParam(QStringLiteral("ID_PRE_ETIQUETA"), idPreEtiqueta);
-    Q_PreEtiqueta->setParam(QStringLiteral("ID_TABELA_PCP"), 0.0);
-    Q_PreEtiqueta->setParam(QStringLiteral("ID_LOTE_SEPARACAO"), idLote);
-    Q_PreEtiqueta->setParam(QStringLiteral("DATA_PRODUCAO"), QVariant::fromValue(diaLote));
-    Q_PreEtiqueta->open();
+    usarSql(Q_PreEtiqueta, sqlPreEtiqueta());
+    Q_PreEtiqueta.setParam(QStringLiteral("SEQUENCIAL_PRODUTO"), produto);
+    Q_PreEtiqueta.setParam(QStringLiteral("ID_PRE_ETIQUETA"), idPreEtiqueta);
+    Q_PreEtiqueta.setParam(QStringLiteral("ID_TABELA_PCP"), 0.0);
+    Q_PreEtiqueta.setParam(QStringLiteral("ID_LOTE_SEPARACAO"), idLote);
+    Q_PreEtiqueta.setParam(QStringLiteral("DATA_PRODUCAO"), QVariant::fromValue(diaLote));
+    Q_PreEtiqueta.open();
   };
   regras::UltimaPreEtiqueta p;
   if (l.id != 0) {
     abrePreEtiqueta(0, l.id);
-    p.existe = !Q_PreEtiqueta->eof();
-    p.idTabelaPcp = num(*Q_PreEtiqueta, "ID_TABELA_PCP");
-    p.totalPesoLiquido = num(*Q_PreEtiqueta, "TOTAL_PESO_LIQUIDO");
-    p.ultimaSequencia = num(*Q_PreEtiqueta, "ULTIMA_SEQUENCIA");
-    p.totalAmostraAutomatica = num(*Q_PreEtiqueta, "TOTAL_AMOSTRA_AUTOMATICA");
-    p.media = num(*Q_PreEtiqueta, "MEDIA_PESO_LIQUIDO");
-    p.dataCriacao = Q_PreEtiqueta->field(QStringLiteral("DATA_CRIACAO")).asDataHora();
+    p.existe = !Q_PreEtiqueta.eof();
+    p.idTabelaPcp = num(Q_PreEtiqueta, "ID_TABELA_PCP");
+    p.totalPesoLiquido = num(Q_PreEtiqueta, "TOTAL_PESO_LIQUIDO");
+    p.ultimaSequencia = num(Q_PreEtiqueta, "ULTIMA_SEQUENCIA");
+    p.totalAmostraAutomatica = num(Q_PreEtiqueta, "TOTAL_AMOSTRA_AUTOMATICA");
+    p.media = num(Q_PreEtiqueta, "MEDIA_PESO_LIQUIDO");
+    p.dataCriacao = Q_PreEtiqueta.field(QStringLiteral("DATA_CRIACAO")).asDataHora();
   }
 
   // This pre-label as it stands in a lot of the date (B); none when it never was in one. Its
   // weight already counts in its lot and its order when it is read again (a collected sample).
-  const double idPreEtiqueta = FNumeroCaixa.toDouble();
+  const double idPreEtiqueta = c.FNumeroCaixa.toDouble();
   abrePreEtiqueta(idPreEtiqueta, 0.0);
-  const bool temB = !Q_PreEtiqueta->eof();
-  const double totalB = num(*Q_PreEtiqueta, "TOTAL_PESO_LIQUIDO");
-  const double loteB = num(*Q_PreEtiqueta, "ID_LOTE_SEPARACAO");
-  const double pesoB = num(*Q_PreEtiqueta, "PESO_LIQUIDO");
-  const double ordemB = num(*Q_PreEtiqueta, "ID_TABELA_PCP");
-  const QVariant amostraAutomaticaB = Q_PreEtiqueta->value(QStringLiteral("AMOSTRA_AUTOMATICA"));
-  const QVariant dataSeparacaoB = Q_PreEtiqueta->value(QStringLiteral("DATA_SEPARACAO_AMOSTRA"));
-  const QVariant userSeparacaoB = Q_PreEtiqueta->value(QStringLiteral("USER_SEPARACAO_AMOSTRA"));
+  const bool temB = !Q_PreEtiqueta.eof();
+  const double totalB = num(Q_PreEtiqueta, "TOTAL_PESO_LIQUIDO");
+  const double loteB = num(Q_PreEtiqueta, "ID_LOTE_SEPARACAO");
+  const double pesoB = num(Q_PreEtiqueta, "PESO_LIQUIDO");
+  const double ordemB = num(Q_PreEtiqueta, "ID_TABELA_PCP");
+  const QVariant amostraAutomaticaB = Q_PreEtiqueta.value(QStringLiteral("AMOSTRA_AUTOMATICA"));
+  const QVariant dataSeparacaoB = Q_PreEtiqueta.value(QStringLiteral("DATA_SEPARACAO_AMOSTRA"));
+  const QVariant userSeparacaoB = Q_PreEtiqueta.value(QStringLiteral("USER_SEPARACAO_AMOSTRA"));
 
   // 3. Order control: nothing is written for a box it stops.
   const double minhaOrdem = ordem.toDouble();
@@ -291,26 +298,26 @@ void TThreadLeitura::separacaoLote() {
     if (l.id != 0 && regras::emGramas(pesoOrdemNoLote + peso) > regras::emGramas(d.quantidadeProduzir))
       vERRO = erros::ERROR_0021;
     if (vERRO.isEmpty()) {
-      usarSql(*Q_BuscaOPAtiva, sqlBuscaOPAtiva());
-      Q_BuscaOPAtiva->setParam(QStringLiteral("id_destino_abate"), Q_DestinoOP->value(QStringLiteral("ID_DESTINO_ABATE")));
-      Q_BuscaOPAtiva->setParam(QStringLiteral("id_linha_producao"), QVariant(qlonglong(vLinhaProducao)));
-      Q_BuscaOPAtiva->setParam(QStringLiteral("sequencial_produto"), produto);
-      Q_BuscaOPAtiva->setParam(QStringLiteral("data_producao"), QVariant::fromValue(diaLote));
-      Q_BuscaOPAtiva->open();
-      for (Q_BuscaOPAtiva->first(); !Q_BuscaOPAtiva->eof(); Q_BuscaOPAtiva->next()) {
-        if (num(*Q_BuscaOPAtiva, "ID_TABELA_PCP") == minhaOrdem &&
-            regras::emGramas(num(*Q_BuscaOPAtiva, "RESTANTE") + pesoProprioNaOrdem - peso) < 0) {
+      usarSql(Q_BuscaOPAtiva, sqlBuscaOPAtiva());
+      Q_BuscaOPAtiva.setParam(QStringLiteral("id_destino_abate"), Q_DestinoOP.value(QStringLiteral("ID_DESTINO_ABATE")));
+      Q_BuscaOPAtiva.setParam(QStringLiteral("id_linha_producao"), QVariant(qlonglong(c.vLinhaProducao)));
+      Q_BuscaOPAtiva.setParam(QStringLiteral("sequencial_produto"), produto);
+      Q_BuscaOPAtiva.setParam(QStringLiteral("data_producao"), QVariant::fromValue(diaLote));
+      Q_BuscaOPAtiva.open();
+      for (Q_BuscaOPAtiva.first(); !Q_BuscaOPAtiva.eof(); Q_BuscaOPAtiva.next()) {
+        if (num(Q_BuscaOPAtiva, "ID_TABELA_PCP") == minhaOrdem &&
+            regras::emGramas(num(Q_BuscaOPAtiva, "RESTANTE") + pesoProprioNaOrdem - peso) < 0) {
           vERRO = erros::ERROR_0021;
           break;
         }
       }
     }
     if (vERRO.isEmpty()) {
-      for (Q_BuscaOPAtiva->first(); !Q_BuscaOPAtiva->eof(); Q_BuscaOPAtiva->next()) {
-        const double restante = num(*Q_BuscaOPAtiva, "RESTANTE");
-        if (restante - p.media > 0 && num(*Q_BuscaOPAtiva, "peso_liquido") > 0 &&
-            num(*Q_BuscaOPAtiva, "ID_TABELA_PCP") != minhaOrdem) {
-          vERRO = mensagemFaltaPesarOP(Q_BuscaOPAtiva->field(QStringLiteral("ID_TABELA_PCP")).asString(), restante);
+      for (Q_BuscaOPAtiva.first(); !Q_BuscaOPAtiva.eof(); Q_BuscaOPAtiva.next()) {
+        const double restante = num(Q_BuscaOPAtiva, "RESTANTE");
+        if (restante - p.media > 0 && num(Q_BuscaOPAtiva, "peso_liquido") > 0 &&
+            num(Q_BuscaOPAtiva, "ID_TABELA_PCP") != minhaOrdem) {
+          vERRO = mensagemFaltaPesarOP(Q_BuscaOPAtiva.field(QStringLiteral("ID_TABELA_PCP")).asString(), restante);
           break;
         }
       }
@@ -318,34 +325,34 @@ void TThreadLeitura::separacaoLote() {
     if (!vERRO.isEmpty()) return;  // rolled back: nothing was written
   }
 
-  const auto pecas = regras::pecasLidas(FPecas);
-  Q_AlteraPreEtiqueta->setSql(sqlAlteraPreEtiqueta());
-  Q_AlteraPreEtiqueta->setParam(QStringLiteral("peso_liquido"), peso);
-  Q_AlteraPreEtiqueta->setParam(QStringLiteral("tara"), p_tara);
-  Q_AlteraPreEtiqueta->setParam(QStringLiteral("pecas"), QVariant(qlonglong(pecas.value_or(0))));
-  Q_AlteraPreEtiqueta->setParam(QStringLiteral("data_criacao"), QVariant::fromValue(agora));
-  Q_AlteraPreEtiqueta->setParam(QStringLiteral("id_tabela_pcp"), ordem);
-  Q_AlteraPreEtiqueta->setParam(QStringLiteral("id_pre_etiqueta"), idPreEtiqueta);
+  const auto pecas = regras::pecasLidas(c.FPecas);
+  Q_AlteraPreEtiqueta.setSql(sqlAlteraPreEtiqueta());
+  Q_AlteraPreEtiqueta.setParam(QStringLiteral("peso_liquido"), peso);
+  Q_AlteraPreEtiqueta.setParam(QStringLiteral("tara"), c.tara.p_tara);
+  Q_AlteraPreEtiqueta.setParam(QStringLiteral("pecas"), QVariant(qlonglong(pecas.value_or(0))));
+  Q_AlteraPreEtiqueta.setParam(QStringLiteral("data_criacao"), QVariant::fromValue(agora));
+  Q_AlteraPreEtiqueta.setParam(QStringLiteral("id_tabela_pcp"), ordem);
+  Q_AlteraPreEtiqueta.setParam(QStringLiteral("id_pre_etiqueta"), idPreEtiqueta);
 
   if (temB) {
     // A pre-label read again (a collected sample) stays where it is: its lot already carries its
     // weight, so the lot takes only the difference, and its sample is not drawn a second time.
-    Q_AlteraPreEtiqueta->setParam(QStringLiteral("id_lote_separacao"), loteB);
-    Q_AlteraPreEtiqueta->setParam(QStringLiteral("sequencia_etiqueta"), Q_PreEtiqueta->value(QStringLiteral("SEQUENCIA_ETIQUETA")));
-    Q_AlteraPreEtiqueta->setParam(QStringLiteral("amostra"), Q_PreEtiqueta->value(QStringLiteral("AMOSTRA")));
-    Q_AlteraPreEtiqueta->setParam(QStringLiteral("amostra_automatica"), amostraAutomaticaB);
-    Q_AlteraPreEtiqueta->setParam(QStringLiteral("data_separacao_amostra"), dataSeparacaoB);
-    Q_AlteraPreEtiqueta->setParam(QStringLiteral("user_separacao_amostra"), userSeparacaoB);
-    Q_AlteraPreEtiqueta->setParam(QStringLiteral("ultima_etiqueta_lote"), Q_PreEtiqueta->value(QStringLiteral("ULTIMA_ETIQUETA_LOTE")));
-    Q_LoteSeparacao->close();
-    Q_LoteSeparacao->setParam(QStringLiteral("id_lote_separacao"), loteB);
-    Q_LoteSeparacao->open();
-    db::Query atualiza(conexao_, sqlAtualizaLote());
-    atualiza.setParam(QStringLiteral("PESO_PRODUZIDO"), num(*Q_LoteSeparacao, "PESO_PRODUZIDO") - pesoB + peso);
-    atualiza.setParam(QStringLiteral("SITUACAO"), Q_LoteSeparacao->value(QStringLiteral("SITUACAO")));
+    Q_AlteraPreEtiqueta.setParam(QStringLiteral("id_lote_separacao"), loteB);
+    Q_AlteraPreEtiqueta.setParam(QStringLiteral("sequencia_etiqueta"), Q_PreEtiqueta.value(QStringLiteral("SEQUENCIA_ETIQUETA")));
+    Q_AlteraPreEtiqueta.setParam(QStringLiteral("amostra"), Q_PreEtiqueta.value(QStringLiteral("AMOSTRA")));
+    Q_AlteraPreEtiqueta.setParam(QStringLiteral("amostra_automatica"), amostraAutomaticaB);
+    Q_AlteraPreEtiqueta.setParam(QStringLiteral("data_separacao_amostra"), dataSeparacaoB);
+    Q_AlteraPreEtiqueta.setParam(QStringLiteral("user_separacao_amostra"), userSeparacaoB);
+    Q_AlteraPreEtiqueta.setParam(QStringLiteral("ultima_etiqueta_lote"), Q_PreEtiqueta.value(QStringLiteral("ULTIMA_ETIQUETA_LOTE")));
+    Q_LoteSeparacao.close();
+    Q_LoteSeparacao.setParam(QStringLiteral("id_lote_separacao"), loteB);
+    Q_LoteSeparacao.open();
+    db::Query atualiza(a_.conexao, sqlAtualizaLote());
+    atualiza.setParam(QStringLiteral("PESO_PRODUZIDO"), num(Q_LoteSeparacao, "PESO_PRODUZIDO") - pesoB + peso);
+    atualiza.setParam(QStringLiteral("SITUACAO"), Q_LoteSeparacao.value(QStringLiteral("SITUACAO")));
     atualiza.setParam(QStringLiteral("ID_LOTE_SEPARACAO"), loteB);
     atualiza.execute();
-    Q_AlteraPreEtiqueta->execute();
+    Q_AlteraPreEtiqueta.execute();
     transacao.commit();
     return;
   }
@@ -362,53 +369,53 @@ void TThreadLeitura::separacaoLote() {
   double idLote = l.id;
   if (!decisao.novoLote) {
     // 5. Joining.
-    db::Query atualiza(conexao_, sqlAtualizaLote());
+    db::Query atualiza(a_.conexao, sqlAtualizaLote());
     atualiza.setParam(QStringLiteral("PESO_PRODUZIDO"), l.pesoProduzido + peso);
     atualiza.setParam(QStringLiteral("SITUACAO"), decisao.fecha ? QStringLiteral("F") : QStringLiteral("A"));
     atualiza.setParam(QStringLiteral("ID_LOTE_SEPARACAO"), l.id);
     atualiza.execute();
   } else {
     // 6. Opening a new lot.
-    db::Query fecha(conexao_, sqlFechaLote());
+    db::Query fecha(a_.conexao, sqlFechaLote());
     fecha.setParam(QStringLiteral("ID_LOTE_SEPARACAO"), l.id);
     fecha.execute();
-    db::Query maior(conexao_, sqlMaiorSequenciaLote());
+    db::Query maior(a_.conexao, sqlMaiorSequenciaLote());
     maior.setParam(QStringLiteral("data_lote"), QVariant::fromValue(diaLote));
     maior.open();
     const double sequenciaLote = maior.field(QStringLiteral("sequencia_lote")).asFloat() + 1;
-    idLote = module::ProximoValorSequencia(conexao_, QStringLiteral("TOVRA_PCP.SQ_LOTE_SEPARACAO"));
-    usarSql(*Q_InsereLoteSeparacao, sqlInsereLoteSeparacao());
-    Q_InsereLoteSeparacao->setParam(QStringLiteral("id_lote_separacao"), idLote);
-    Q_InsereLoteSeparacao->setParam(QStringLiteral("codigo_empresa"), codigoEmpresaPreEtiqueta);
-    Q_InsereLoteSeparacao->setParam(QStringLiteral("data_lote"), QVariant::fromValue(data_producao.value_or(diaLote)));
-    Q_InsereLoteSeparacao->setParam(QStringLiteral("sequencial_produto"), produto);
-    Q_InsereLoteSeparacao->setParam(QStringLiteral("sequencia_lote"), sequenciaLote);
-    Q_InsereLoteSeparacao->setParam(QStringLiteral("peso_limite_lote"), decisao.lote.pesoLimite);
-    Q_InsereLoteSeparacao->setParam(QStringLiteral("peso_produzido"), peso);
-    Q_InsereLoteSeparacao->setParam(QStringLiteral("total_amostras"), decisao.lote.totalAmostras);
-    Q_InsereLoteSeparacao->setParam(QStringLiteral("situacao"), QStringLiteral("A"));
-    Q_InsereLoteSeparacao->execute();
+    idLote = module::ProximoValorSequencia(a_.conexao, QStringLiteral("TOVRA_PCP.SQ_LOTE_SEPARACAO"));
+    usarSql(Q_InsereLoteSeparacao, sqlInsereLoteSeparacao());
+    Q_InsereLoteSeparacao.setParam(QStringLiteral("id_lote_separacao"), idLote);
+    Q_InsereLoteSeparacao.setParam(QStringLiteral("codigo_empresa"), c.codigoEmpresaPreEtiqueta);
+    Q_InsereLoteSeparacao.setParam(QStringLiteral("data_lote"), QVariant::fromValue(data_producao.value_or(diaLote)));
+    Q_InsereLoteSeparacao.setParam(QStringLiteral("sequencial_produto"), produto);
+    Q_InsereLoteSeparacao.setParam(QStringLiteral("sequencia_lote"), sequenciaLote);
+    Q_InsereLoteSeparacao.setParam(QStringLiteral("peso_limite_lote"), decisao.lote.pesoLimite);
+    Q_InsereLoteSeparacao.setParam(QStringLiteral("peso_produzido"), peso);
+    Q_InsereLoteSeparacao.setParam(QStringLiteral("total_amostras"), decisao.lote.totalAmostras);
+    Q_InsereLoteSeparacao.setParam(QStringLiteral("situacao"), QStringLiteral("A"));
+    Q_InsereLoteSeparacao.execute();
     decisao.lote.id = idLote;
   }
 
   // 7. Pre-label, with its sample (8) and whether it is the lot's last label (9).
-  Q_AlteraPreEtiqueta->setParam(QStringLiteral("id_lote_separacao"), idLote);
-  Q_AlteraPreEtiqueta->setParam(QStringLiteral("sequencia_etiqueta"), decisao.sequencia);
+  Q_AlteraPreEtiqueta.setParam(QStringLiteral("id_lote_separacao"), idLote);
+  Q_AlteraPreEtiqueta.setParam(QStringLiteral("sequencia_etiqueta"), decisao.sequencia);
   if (amostra == regras::Amostra::Sim) {
-    Q_AlteraPreEtiqueta->setParam(QStringLiteral("amostra"), QStringLiteral("S"));
-    Q_AlteraPreEtiqueta->setParam(QStringLiteral("amostra_automatica"), QVariant(qlonglong(1)));
-    Q_AlteraPreEtiqueta->setParam(QStringLiteral("data_separacao_amostra"), QVariant::fromValue(agora));
-    Q_AlteraPreEtiqueta->setParam(QStringLiteral("user_separacao_amostra"), module::UsuarioAtual(conexao_));
+    Q_AlteraPreEtiqueta.setParam(QStringLiteral("amostra"), QStringLiteral("S"));
+    Q_AlteraPreEtiqueta.setParam(QStringLiteral("amostra_automatica"), QVariant(qlonglong(1)));
+    Q_AlteraPreEtiqueta.setParam(QStringLiteral("data_separacao_amostra"), QVariant::fromValue(agora));
+    Q_AlteraPreEtiqueta.setParam(QStringLiteral("user_separacao_amostra"), module::UsuarioAtual(a_.conexao));
     vERRO = erros::ERROR_0020;
   } else {
-    Q_AlteraPreEtiqueta->setParam(QStringLiteral("amostra"), QStringLiteral("N"));
-    Q_AlteraPreEtiqueta->setParam(QStringLiteral("amostra_automatica"), amostraAutomaticaB);
-    Q_AlteraPreEtiqueta->setParam(QStringLiteral("data_separacao_amostra"), dataSeparacaoB);
-    Q_AlteraPreEtiqueta->setParam(QStringLiteral("user_separacao_amostra"), userSeparacaoB);
+    Q_AlteraPreEtiqueta.setParam(QStringLiteral("amostra"), QStringLiteral("N"));
+    Q_AlteraPreEtiqueta.setParam(QStringLiteral("amostra_automatica"), amostraAutomaticaB);
+    Q_AlteraPreEtiqueta.setParam(QStringLiteral("data_separacao_amostra"), dataSeparacaoB);
+    Q_AlteraPreEtiqueta.setParam(QStringLiteral("user_separacao_amostra"), userSeparacaoB);
   }
   const bool ultima = regras::ultimaEtiquetaLote(d, decisao, amostrasNoLote, p.media, totalB, peso);
-  Q_AlteraPreEtiqueta->setParam(QStringLiteral("ultima_etiqueta_lote"), QVariant(qlonglong(ultima ? 1 : 0)));
-  Q_AlteraPreEtiqueta->execute();
+  Q_AlteraPreEtiqueta.setParam(QStringLiteral("ultima_etiqueta_lote"), QVariant(qlonglong(ultima ? 1 : 0)));
+  Q_AlteraPreEtiqueta.execute();
   transacao.commit();
 }
 

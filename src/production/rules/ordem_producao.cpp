@@ -1,10 +1,10 @@
 // The box's production order and item: the candidate search, the order and item load, the dates,
-// the piece rules and piece traceability, and the closing of a produced item (worker thread).
+// the warehouse and the piece control of its destination (worker thread).
 #include "module/rotinas.h"
 #include "production/rules/consulta_caixa.h"
 #include "production/erros_producao.h"
 #include "production/rules/regras_caixa.h"
-#include "production/worker/tthread_leitura.h"
+#include "production/rules/ordem_producao.h"
 
 namespace pa::production {
 
@@ -225,91 +225,6 @@ const QString& sqlDestinoOrdemVenda() {
 }
 
 // Pieces still traceable to the raw material that entered the item's order.
-const QString& sqlValidarEtiqueta() {
-  static const QString s = QStringLiteral(
-      "SELECT /*PRG# 8214*/\n"
-      "       ROUND(QUANTIDADE_PC_ENTRADA_CONV - (QUANTIDADE_PC_SAIDA_PRODUTO + QUANTIDADE_PC_SAIDA_GRUPO + QUANTIDADE_PC_COMPOSICAO), 2) QUANTIDADE_PC_RESTANTE\n"
-      "  FROM (SELECT COALESCE(I.FATOR_RASTREABILIDADE_DESOSSA, 1) * (\n"
-      "                 (SELECT COALESCE(SUM(PD.QUANTIDADE), 0)\n"
-      "                    FROM TOVRA_PCP.ORDEM_PRODUCAO OPP\n"
-      "                    JOIN TOVRA_PEC.PESAGEM_DESOSSA PD ON PD.ID_ORDEM_PRODUCAO = OPP.ID_ORDEM_PRODUCAO\n"
-      "                    JOIN TOVRA_PCP.LINHA_PRODUCAO LD ON LD.ID_LINHA_PRODUCAO = PD.ID_LINHA_PRODUCAO AND LD.TIPO_PROCESSO = 'D'\n"
-      "                   WHERE OPP.ID_TABELA_PCP = I.ID_TABELA_PCP\n"
-      "                     AND (PD.SEQUENCIAL_PRODUTO IN (SELECT G2.SEQUENCIAL_PRODUTO FROM TOVRA_PCP.GRUPO_MATERIA_PRIMA G1\n"
-      "                                                     JOIN TOVRA_PCP.GRUPO_MATERIA_PRIMA G2 ON G2.ID_GRUPO = G1.ID_GRUPO\n"
-      "                                                    WHERE G1.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO)\n"
-      "                          OR NOT EXISTS (SELECT 1 FROM TOVRA_PCP.GRUPO_MATERIA_PRIMA G3\n"
-      "                                          WHERE G3.SEQUENCIAL_PRODUTO = PD.SEQUENCIAL_PRODUTO)))\n"
-      "               + (SELECT COUNT(*)\n"
-      "                    FROM TOVRA_PEC.LOTE_ABATE LA\n"
-      "                    JOIN TOVRA_PEC.ORDEM_COMPRA_GADO OCG ON OCG.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO\n"
-      "                    JOIN TOVRA_PEC.CARCACA_PESAGEM CP ON CP.ID_LOTE_ABATE = LA.ID_LOTE_ABATE\n"
-      "                    JOIN TOVRA_PEC.REGISTRO_ABATE RA ON RA.ID_REGISTRO_ABATE = CP.ID_REGISTRO_ABATE\n"
-      "                    JOIN TOVRA_PCP.LINHA_PRODUCAO LM ON LM.ID_LINHA_PRODUCAO = CP.ID_LINHA_PRODUCAO AND LM.TIPO_PROCESSO = 'M'\n"
-      "                    JOIN TOVRA_PEC.DESTINO_ABATE DA ON DA.ID_DESTINO_ABATE = COALESCE(\n"
-      "                           (SELECT OV.ID_DESTINO_ABATE FROM TOVRA_VEN.ORDEM_VENDA OV WHERE OV.ID_ORDEM_VENDA = I.ID_ORDEM_VENDA),\n"
-      "                           (SELECT MIN(DI.ID_DESTINO_ABATE) FROM TOVRA_PEC.DESTINO_ABATE DI\n"
-      "                             WHERE DI.MERCADO_INTERNO = 1 AND DI.TIPO_DESTINO = 'D'))\n"
-      "                   WHERE LA.CODIGO_EMPRESA = T.CODIGO_EMPRESA\n"
-      "                     AND LA.DATA_ABATE = T.DATA_PROGRAMACAO\n"
-      "                     AND ((COALESCE(DA.MODELO_RASTREABILIDADE, 'N') = 'N' AND CP.RESULTADO_CLASSIFICACAO IN ('EX', 'NR'))\n"
-      "                          OR (DA.MODELO_RASTREABILIDADE IN ('S', 'B') AND CP.RESULTADO_CLASSIFICACAO = 'EX')))\n"
-      "              ) QUANTIDADE_PC_ENTRADA_CONV\n"
-      "             , (SELECT COALESCE(SUM(LE.QUANTIDADE), 0) FROM TOVRA_PCP.LOTE_ENTRADA LE\n"
-      "                 WHERE LE.ID_TABELA_PCP = I.ID_TABELA_PCP AND LE.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO) QUANTIDADE_PC_SAIDA_PRODUTO\n"
-      "             , ROUND(COALESCE((SELECT SUM(CASE WHEN COALESCE(IO.FATOR_RASTREABILIDADE_DESOSSA, 1) = 0 THEN LE.QUANTIDADE\n"
-      "                                              ELSE LE.QUANTIDADE / COALESCE(IO.FATOR_RASTREABILIDADE_DESOSSA, 1) END)\n"
-      "                                 FROM TOVRA_PCP.GRUPO_MATERIA_PRIMA G1\n"
-      "                                 JOIN TOVRA_PCP.GRUPO_MATERIA_PRIMA G2 ON G2.ID_GRUPO = G1.ID_GRUPO\n"
-      "                                  AND G2.SEQUENCIAL_PRODUTO <> G1.SEQUENCIAL_PRODUTO\n"
-      "                                 JOIN TOVRA_PCP.LOTE_ENTRADA LE ON LE.ID_TABELA_PCP = I.ID_TABELA_PCP\n"
-      "                                  AND LE.SEQUENCIAL_PRODUTO = G2.SEQUENCIAL_PRODUTO\n"
-      "                                 LEFT JOIN TOVRA_PCP.ITEM_TABELA_PCP IO ON IO.ID_ITEM_TABELA_PCP = LE.ID_ITEM_TABELA_PCP\n"
-      "                                WHERE G1.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO), 0)\n"
-      "                    * COALESCE(I.FATOR_RASTREABILIDADE_DESOSSA, 1), 2) QUANTIDADE_PC_SAIDA_GRUPO\n"
-      "             , COALESCE((SELECT MAX(S.QTD) FROM (SELECT SUM(LE.QUANTIDADE) QTD\n"
-      "                                                  FROM TOVRA_PCP.FAMILIA_COMPOSICAO_PRODUTO F\n"
-      "                                                  JOIN TOVRA_PCP.LOTE_ENTRADA LE ON LE.ID_TABELA_PCP = I.ID_TABELA_PCP\n"
-      "                                                   AND LE.SEQUENCIAL_PRODUTO = F.SEQUENCIAL_PRODUTO_COMPOSICAO\n"
-      "                                                 WHERE F.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO\n"
-      "                                                 GROUP BY LE.SEQUENCIAL_PRODUTO) S), 0)\n"
-      "             + COALESCE((SELECT SUM(LE.QUANTIDADE)\n"
-      "                           FROM TOVRA_PCP.GRUPO_MATERIA_PRIMA G1\n"
-      "                           JOIN TOVRA_PCP.FAMILIA_COMPOSICAO_PRODUTO F ON F.ID_GRUPO = G1.ID_GRUPO\n"
-      "                           JOIN TOVRA_PCP.LOTE_ENTRADA LE ON LE.ID_TABELA_PCP = I.ID_TABELA_PCP\n"
-      "                            AND LE.SEQUENCIAL_PRODUTO = F.SEQUENCIAL_PRODUTO_COMPOSICAO\n"
-      "                          WHERE G1.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO), 0) QUANTIDADE_PC_COMPOSICAO\n"
-      "          FROM TOVRA_PCP.ITEM_TABELA_PCP I\n"
-      "          JOIN TOVRA_PCP.TABELA_PCP T ON T.ID_TABELA_PCP = I.ID_TABELA_PCP\n"
-      "          JOIN TOVRA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
-      "         WHERE I.ID_ITEM_TABELA_PCP = :ID_ITEM_TABELA_PCP\n"
-      "           AND P.CODIGO_PRODUTO = :CODIGO_PRODUTO) X");
-  return s;
-}
-
-const QString& sqlQuantidadeProduzida() {
-  static const QString s = QStringLiteral(
-      "select /*PRG# 4902*/ coalesce(i.quantidade_produzir, 0) quantidade_produzir\n"
-      "     , (select count(*) from tovra_pcp.lote_entrada le\n"
-      "         where le.id_item_tabela_pcp = i.id_item_tabela_pcp and le.producao = 1) quantidade_caixas\n"
-      "     , (select coalesce(sum(le.peso), 0) from tovra_pcp.lote_entrada le\n"
-      "         where le.id_item_tabela_pcp = i.id_item_tabela_pcp and le.producao = 1) quantidade_peso\n"
-      "  from tovra_pcp.item_tabela_pcp i, tovra_ven.produto p\n"
-      " where i.sequencial_produto = p.sequencial_produto\n"
-      "   and i.id_item_tabela_pcp = :id_item_tabela_pcp\n"
-      "   and p.codigo_produto = :codigo_produto");
-  return s;
-}
-
-const QString& sqlConcluiItem() {
-  static const QString s = QStringLiteral(
-      " update /*PRG# 4902*/ tovra_pcp.item_tabela_pcp \n"
-      "    set situacao = 'C' \n"
-      "  where id_item_tabela_pcp = :id_item_tabela_pcp \n"
-      "    and sequencial_produto = :sequencial_produto ");
-  return s;
-}
-
 std::optional<DataHora> dataOpcional(const db::Field& f) {
   if (f.isNull()) return std::nullopt;
   return f.asDataHora();
@@ -348,209 +263,189 @@ const QString& sqlOrigemDoItem() {
 
 }  // namespace
 
-void TThreadLeitura::criaQuerysCaixa() {
-  for (auto* q : {&Q_Parametros, &Q_DetalhesProduto, &Q_OrdemProducao, &Q_Prioridade_OP, &Q_OrdemProducaoDefault, &Q_Tara,
-                  &Q_ValidarEtiqueta, &Q_DestinoOP, &Q_LoteSeparacao, &Q_PreEtiquetaQtdAmostra, &Q_InsereLoteSeparacao,
-                  &Q_PreEtiqueta, &Q_AlteraPreEtiqueta, &Q_BuscaOPAtiva})
-    *q = std::make_unique<db::Query>(conexao_);
-}
+OrdemProducao::OrdemProducao(const AmbienteCaixa& ambiente)
+    : a_(ambiente), Q_Parametros(ambiente.conexao), Q_OrdemProducao(ambiente.conexao), Q_Prioridade_OP(ambiente.conexao),
+      Q_OrdemProducaoDefault(ambiente.conexao), Q_DetalhesProduto(ambiente.conexao) {}
 
-void TThreadLeitura::liberaQuerysCaixa() {
-  for (auto* q : {&Q_Parametros, &Q_DetalhesProduto, &Q_OrdemProducao, &Q_Prioridade_OP, &Q_OrdemProducaoDefault, &Q_Tara,
-                  &Q_ValidarEtiqueta, &Q_DestinoOP, &Q_LoteSeparacao, &Q_PreEtiquetaQtdAmostra, &Q_InsereLoteSeparacao,
-                  &Q_PreEtiqueta, &Q_AlteraPreEtiqueta, &Q_BuscaOPAtiva})
-    q->reset();
-}
-
-void TThreadLeitura::ordemDaCaixa() {
-  Operacao = Q_LinhaProducao->field(QStringLiteral("tipo_processo")).asString();
-  v_origem = Operacao;
-  producao = reprocessa = reimpressao = false;
-  if (utiliza_rendimento.isNull() || utiliza_rendimento.toString().isEmpty()) {
-    const QVariant v = module::ValorConfiguracao(conexao_, QStringLiteral("utiliza_rendimento"));
-    utiliza_rendimento = v.isNull() ? QVariant(0) : v;
-  }
+void OrdemProducao::ordemDaCaixa(Caixa& c) {
+  OrdemCaixa& o = c.ordem;
+  o.Operacao = c.linha.field(QStringLiteral("tipo_processo")).asString();
+  o.v_origem = o.Operacao;
   // An "RE" line, or a process type that stands for no product origin, has no order search of
-  // its own: the previous box's order and origin must never carry over to this box.
-  const QString origem = origemDoProcesso(Operacao);
-  if (Operacao == QLatin1String("RE") || (origem.isEmpty() && !origemPelaOrdem(Operacao))) {
-    Monitoragem(QStringLiteral("Linha de tipo de processo \"%1\" sem busca de ordem de produção: caixa recusada").arg(Operacao));
-    vERRO = erros::ERROR_0006;
+  // its own: such a box gets no order at all.
+  const QString origem = origemDoProcesso(o.Operacao);
+  if (o.Operacao == QLatin1String("RE") || (origem.isEmpty() && !origemPelaOrdem(o.Operacao))) {
+    a_.Monitoragem(QStringLiteral("Linha de tipo de processo \"%1\" sem busca de ordem de produção: caixa recusada").arg(o.Operacao));
+    c.vERRO = erros::ERROR_0006;
     return;
   }
-  Origem = origem;  // empty for "RP" and "RC" until the box's order is known
-  CarregaDadosOrdemProducao(FCodigoProduto);
-  if (!vERRO.isEmpty()) return;
+  o.Origem = origem;  // empty for "RP" and "RC" until the box's order is known
+  CarregaDadosOrdemProducao(c);
+  if (!c.aceita()) return;
 
   // Warehouse, from this box's own order load.
-  const double almoxProcesso = contexto_.processo.field(QStringLiteral("CODIGO_ALMOXARIFADO")).asFloat();
-  const db::Field almoxLinha = Q_LinhaProducao->field(QStringLiteral("codigo_almoxarifado_producao"));
-  if (almoxProcesso > 0) codigo_almoxarifado = almoxProcesso;
-  else if (!almoxLinha.isNull()) codigo_almoxarifado = almoxLinha.asFloat();
-  else codigo_almoxarifado = Q_OrdemProducao->field(QStringLiteral("codigo_almoxarifado")).asFloat();
+  const double almoxProcesso = a_.contexto.processo.field(QStringLiteral("CODIGO_ALMOXARIFADO")).asFloat();
+  const db::Field almoxLinha = c.linha.field(QStringLiteral("codigo_almoxarifado_producao"));
+  if (almoxProcesso > 0) o.codigo_almoxarifado = almoxProcesso;
+  else if (!almoxLinha.isNull()) o.codigo_almoxarifado = almoxLinha.asFloat();
+  else o.codigo_almoxarifado = o.ordemProducao.field(QStringLiteral("codigo_almoxarifado")).asFloat();
 }
 
-void TThreadLeitura::BuscaOrdemProducao(const QString& codigoProduto) {
-  if (Operacao == QLatin1String("RE")) return;
-  Q_Prioridade_OP->close();
-  Q_OrdemProducaoDefault->close();
+void OrdemProducao::BuscaOrdemProducao(Caixa& c) {
+  OrdemCaixa& o = c.ordem;
+  if (o.Operacao == QLatin1String("RE")) return;
+  Q_Prioridade_OP.close();
+  Q_OrdemProducaoDefault.close();
+  const QVariant empresa = a_.contexto.linha.value(QStringLiteral("codigo_empresa"));
 
   // The production day: date and hour from one server time stamp.
-  usarSql(*Q_Parametros, sqlParametros());
-  Q_Parametros->setParam(QStringLiteral("codigo_empresa"), contexto_.linha.value(QStringLiteral("codigo_empresa")));
-  Q_Parametros->open();
-  diaProducaoCaixa = regras::diaProducao(Q_Parametros->field(QStringLiteral("data_hora_transacao")).asDataHora(),
-                                         Q_Parametros->field(QStringLiteral("hora_inicio_dia")).asString());
+  usarSql(Q_Parametros, sqlParametros());
+  Q_Parametros.setParam(QStringLiteral("codigo_empresa"), empresa);
+  Q_Parametros.open();
+  o.parametros = db::Registro::daLinhaAtual(Q_Parametros);
+  o.diaProducaoCaixa = regras::diaProducao(o.parametros.field(QStringLiteral("data_hora_transacao")).asDataHora(),
+                                           o.parametros.field(QStringLiteral("hora_inicio_dia")).asString());
 
-  const QVariant idProcesso = contexto_.processo.field(QStringLiteral("id_processo")).asFloat();
-  const QString produto = (codigoProduto.isEmpty() || FCodigoProduto.isEmpty()) ? QStringLiteral("0") : codigoProduto;
-  usarSql(*Q_OrdemProducaoDefault, sqlOrdemProducaoDefault());
-  Q_OrdemProducaoDefault->setParam(QStringLiteral("codigo_empresa"), contexto_.linha.value(QStringLiteral("codigo_empresa")));
-  Q_OrdemProducaoDefault->setParam(QStringLiteral("codigo_produto"), produto);
-  Q_OrdemProducaoDefault->setParam(QStringLiteral("data"), QVariant::fromValue(diaProducaoCaixa));
-  Q_OrdemProducaoDefault->setParam(QStringLiteral("id_linha_producao"), QVariant(qlonglong(vLinhaProducao)));
-  Q_OrdemProducaoDefault->setParam(QStringLiteral("id_processo"), idProcesso);
-  Q_OrdemProducaoDefault->open();
+  const QVariant idProcesso = a_.contexto.processo.field(QStringLiteral("id_processo")).asFloat();
+  const QVariant linha = QVariant(qlonglong(c.vLinhaProducao));
+  usarSql(Q_OrdemProducaoDefault, sqlOrdemProducaoDefault());
+  Q_OrdemProducaoDefault.setParam(QStringLiteral("codigo_empresa"), empresa);
+  Q_OrdemProducaoDefault.setParam(QStringLiteral("codigo_produto"), c.FCodigoProduto.isEmpty() ? QStringLiteral("0") : c.FCodigoProduto);
+  Q_OrdemProducaoDefault.setParam(QStringLiteral("data"), QVariant::fromValue(o.diaProducaoCaixa));
+  Q_OrdemProducaoDefault.setParam(QStringLiteral("id_linha_producao"), linha);
+  Q_OrdemProducaoDefault.setParam(QStringLiteral("id_processo"), idProcesso);
+  Q_OrdemProducaoDefault.open();
 
-  module::LimpaClausulaIn(conexao_, 9);
+  module::LimpaClausulaIn(a_.conexao, 9);
   db::Query* candidatos = nullptr;
-  if (!Q_OrdemProducaoDefault->eof() && !Q_OrdemProducaoDefault->field(QStringLiteral("id_tabela_pcp")).isNull() &&
-      Operacao != QLatin1String("I")) {
-    generica = Q_OrdemProducaoDefault->field(QStringLiteral("generica")).asFloat();
-    candidatos = Q_OrdemProducaoDefault.get();
+  if (!Q_OrdemProducaoDefault.eof() && !Q_OrdemProducaoDefault.field(QStringLiteral("id_tabela_pcp")).isNull() &&
+      o.Operacao != QLatin1String("I")) {
+    candidatos = &Q_OrdemProducaoDefault;
   } else {
-    usarSql(*Q_Prioridade_OP, sqlPrioridadeOP());
-    Q_Prioridade_OP->setParam(QStringLiteral("id_linha_producao"), QVariant(qlonglong(vLinhaProducao)));
-    Q_Prioridade_OP->setParam(QStringLiteral("codigo_produto"), FCodigoProduto);
-    Q_Prioridade_OP->setParam(QStringLiteral("id_processo"), idProcesso);
-    Q_Prioridade_OP->open();
-    if (!Q_Prioridade_OP->eof() && !Q_Prioridade_OP->field(QStringLiteral("id_tabela_pcp")).isNull())
-      generica = Q_Prioridade_OP->field(QStringLiteral("generica")).asFloat();
-    else
-      BuscaOrdemPrioridade();
-    candidatos = Q_Prioridade_OP.get();
+    usarSql(Q_Prioridade_OP, sqlPrioridadeOP());
+    Q_Prioridade_OP.setParam(QStringLiteral("id_linha_producao"), linha);
+    Q_Prioridade_OP.setParam(QStringLiteral("codigo_produto"), c.FCodigoProduto);
+    Q_Prioridade_OP.setParam(QStringLiteral("id_processo"), idProcesso);
+    Q_Prioridade_OP.open();
+    if (Q_Prioridade_OP.eof() || Q_Prioridade_OP.field(QStringLiteral("id_tabela_pcp")).isNull()) BuscaOrdemPrioridade(c);
+    candidatos = &Q_Prioridade_OP;
   }
   for (candidatos->first(); !candidatos->eof(); candidatos->next()) {
     const db::Field id = candidatos->field(QStringLiteral("id_tabela_pcp"));
-    if (!id.isNull()) module::InsereClausulaIn(conexao_, 9, id.asFloat());
+    if (!id.isNull()) module::InsereClausulaIn(a_.conexao, 9, id.asFloat());
   }
   candidatos->first();
 
-  usarSql(*Q_OrdemProducao, sqlOrdemProducao());
-  Q_OrdemProducao->setParam(QStringLiteral("codigo_produto"), FCodigoProduto);
-  Q_OrdemProducao->open();
-  Q_OrdemProducao->first();
-  if (Q_OrdemProducao->field(QStringLiteral("ID_TABELA_PCP")).asFloat() == 0) vERRO = erros::ERROR_0006;
+  usarSql(Q_OrdemProducao, sqlOrdemProducao());
+  Q_OrdemProducao.setParam(QStringLiteral("codigo_produto"), c.FCodigoProduto);
+  Q_OrdemProducao.open();
+  Q_OrdemProducao.first();
+  o.ordemProducao = db::Registro::daLinhaAtual(Q_OrdemProducao);
+  if (o.ordemProducao.field(QStringLiteral("ID_TABELA_PCP")).asFloat() == 0) c.vERRO = erros::ERROR_0006;
 }
 
-void TThreadLeitura::BuscaOrdemPrioridade() {
-  Q_Prioridade_OP->close();
-  Q_Prioridade_OP->setParam(QStringLiteral("codigo_produto"), FCodigoProduto.trimmed());
-  Q_Prioridade_OP->open();
-  if (!Q_Prioridade_OP->eof() && !Q_Prioridade_OP->field(QStringLiteral("id_tabela_pcp")).isNull())
-    generica = Q_Prioridade_OP->field(QStringLiteral("generica")).asFloat();
+void OrdemProducao::BuscaOrdemPrioridade(Caixa& c) {
+  // Again with the product code as read, the line and process as the search above set them.
+  Q_Prioridade_OP.close();
+  Q_Prioridade_OP.setParam(QStringLiteral("codigo_produto"), c.FCodigoProduto.trimmed());
+  Q_Prioridade_OP.open();
 }
 
-void TThreadLeitura::CarregaDadosOrdemProducao(const QString& codigoProduto) {
+void OrdemProducao::CarregaDadosOrdemProducao(Caixa& c) {
+  OrdemCaixa& o = c.ordem;
+  const QString& codigoProduto = c.FCodigoProduto;
   if (codigoProduto.isEmpty() || codigoProduto == QLatin1String("0")) return;
-  BuscaOrdemProducao(codigoProduto);
-  usarSql(*Q_DetalhesProduto, sqlDetalhesProduto());
-  Q_DetalhesProduto->close();
+  BuscaOrdemProducao(c);
+  usarSql(Q_DetalhesProduto, sqlDetalhesProduto());
+  Q_DetalhesProduto.close();
 
-  const double ordem = Q_OrdemProducao->field(QStringLiteral("ID_TABELA_PCP")).asFloat();
-  if (ordem == 0) {
-    Q_DetalhesProduto->setParam(QStringLiteral("ORDEM_PRODUCAO"), 0.0);
-    vERRO = erros::ERROR_0006;
+  o.idTabelaPcp = o.ordemProducao.field(QStringLiteral("ID_TABELA_PCP")).asFloat();
+  if (o.idTabelaPcp == 0) {
+    c.vERRO = erros::ERROR_0006;
     return;
   }
-  Q_DetalhesProduto->setParam(QStringLiteral("ORDEM_PRODUCAO"), ordem);
-  numero_op = Q_OrdemProducao->field(QStringLiteral("ID_TABELA_PCP")).asString();
-  vERRO.clear();
-  Q_DetalhesProduto->setParam(QStringLiteral("ID_ITEM_TABELA_PCP"),
-                              Q_OrdemProducao->field(QStringLiteral("ID_ITEM_TABELA_PCP")).asFloat());
-  Q_DetalhesProduto->setParam(QStringLiteral("CODIGO_PRODUTO"), codigoProduto);
-  if (origemPelaOrdem(Operacao)) {
-    db::Query origem(conexao_, sqlOrigemDoItem());
-    origem.setParam(QStringLiteral("id_item_tabela_pcp"), Q_OrdemProducao->field(QStringLiteral("ID_ITEM_TABELA_PCP")).asFloat());
+  o.numero_op = o.ordemProducao.field(QStringLiteral("ID_TABELA_PCP")).asString();
+  o.idItemTabelaPcp = o.ordemProducao.field(QStringLiteral("ID_ITEM_TABELA_PCP")).asFloat();
+  Q_DetalhesProduto.setParam(QStringLiteral("ORDEM_PRODUCAO"), o.idTabelaPcp);
+  Q_DetalhesProduto.setParam(QStringLiteral("ID_ITEM_TABELA_PCP"), o.idItemTabelaPcp);
+  Q_DetalhesProduto.setParam(QStringLiteral("CODIGO_PRODUTO"), codigoProduto);
+  if (origemPelaOrdem(o.Operacao)) {
+    db::Query origem(a_.conexao, sqlOrigemDoItem());
+    origem.setParam(QStringLiteral("id_item_tabela_pcp"), o.idItemTabelaPcp);
     origem.setParam(QStringLiteral("codigo_produto"), codigoProduto);
     origem.open();
-    Origem = origem.field(QStringLiteral("origem")).asString();
+    o.Origem = origem.field(QStringLiteral("origem")).asString();
   }
-  Q_DetalhesProduto->setParam(QStringLiteral("ORIGEM"), Origem);
-  Q_DetalhesProduto->open();
+  Q_DetalhesProduto.setParam(QStringLiteral("ORIGEM"), o.Origem);
+  Q_DetalhesProduto.open();
+  o.detalhesProduto = db::Registro::daLinhaAtual(Q_DetalhesProduto);
+  const db::Registro& d = o.detalhesProduto;
 
   // Item state.
-  db::Query item(conexao_, sqlSituacaoItem());
-  item.setParam(QStringLiteral("id_item_tabela_pcp"),
-                QVariant(qlonglong(Q_DetalhesProduto->field(QStringLiteral("id_item_tabela_pcp")).asInteger())));
+  db::Query item(a_.conexao, sqlSituacaoItem());
+  item.setParam(QStringLiteral("id_item_tabela_pcp"), QVariant(qlonglong(d.field(QStringLiteral("id_item_tabela_pcp")).asInteger())));
   item.open();
   if (item.field(QStringLiteral("situacao")).asString() == QLatin1String("C")) {
-    vERRO = erros::ERROR_0016;
+    c.vERRO = erros::ERROR_0016;
     return;
   }
-  vIdProcesso = item.field(QStringLiteral("id_processo")).asFloat();
-  idioma_padrao = Q_DetalhesProduto->field(QStringLiteral("id_idioma")).asFloat();
-  FSequencialProduto = Q_DetalhesProduto->field(QStringLiteral("sequencial_produto")).asString();
+  o.vIdProcesso = item.field(QStringLiteral("id_processo")).asFloat();
+  o.idioma_padrao = d.field(QStringLiteral("id_idioma")).asFloat();
+  o.FSequencialProduto = d.field(QStringLiteral("sequencial_produto")).asString();
 
-  // An item without a lot parameter carries no lot data, never the previous box's.
-  parametro_lote = 0;
-  operacao_lote.clear();
-  numero_lote.clear();
-
-  if (Q_DetalhesProduto->eof()) {
+  if (d.isEmpty()) {
     // Neither limits nor dates: such a box must not run on towards registration.
-    Monitoragem(QStringLiteral("Produto %1 sem detalhes para a ordem %2 e origem %3").arg(codigoProduto, numero_op, Origem));
-    vERRO = erros::ERROR_9999;
+    a_.Monitoragem(QStringLiteral("Produto %1 sem detalhes para a ordem %2 e origem %3").arg(codigoProduto, o.numero_op, o.Origem));
+    c.vERRO = erros::ERROR_9999;
     return;
   }
-  if (Operacao != QLatin1String("RE") && v_origem != QLatin1String("T") &&
-      !Q_DetalhesProduto->field(QStringLiteral("id_parametro_lote")).isNull()) {
-    parametro_lote = Q_DetalhesProduto->field(QStringLiteral("id_parametro_lote")).asFloat();
-    operacao_lote = Q_DetalhesProduto->field(QStringLiteral("operacao_lote")).asString();
-    numero_lote = Q_DetalhesProduto->field(QStringLiteral("numero_lote")).asString();
+  // An item without a lot parameter carries no lot data.
+  if (o.Operacao != QLatin1String("RE") && o.v_origem != QLatin1String("T") && !d.field(QStringLiteral("id_parametro_lote")).isNull()) {
+    o.parametro_lote = d.field(QStringLiteral("id_parametro_lote")).asFloat();
+    o.numero_lote = d.field(QStringLiteral("numero_lote")).asString();
   }
-  const regras::LimitesPeso limites = regras::limitesPeso(Q_DetalhesProduto->field(QStringLiteral("limite_minimo_peso")).asFloat(),
-                                                          Q_DetalhesProduto->field(QStringLiteral("limite_maximo_peso")).asFloat(),
-                                                          Q_DetalhesProduto->field(QStringLiteral("peso_bruto")).asFloat());
-  peso_minimo = limites.minimo;
-  peso_maximo = limites.maximo;
-  peca_minima = Q_DetalhesProduto->field(QStringLiteral("qtd_minima_pecas")).asFloat();
-  peca_maxima = Q_DetalhesProduto->field(QStringLiteral("qtd_maxima_pecas")).asFloat();
-  CalculaDatasProducao();
+  const regras::LimitesPeso limites = regras::limitesPeso(d.field(QStringLiteral("limite_minimo_peso")).asFloat(),
+                                                          d.field(QStringLiteral("limite_maximo_peso")).asFloat(),
+                                                          d.field(QStringLiteral("peso_bruto")).asFloat());
+  o.peso_minimo = limites.minimo;
+  o.peso_maximo = limites.maximo;
+  o.peca_minima = d.field(QStringLiteral("qtd_minima_pecas")).asFloat();
+  o.peca_maxima = d.field(QStringLiteral("qtd_maxima_pecas")).asFloat();
+  CalculaDatasProducao(c);
 
   std::optional<double> diasProduto;
-  const bool reOuT = Operacao == QLatin1String("RE") || Origem == QLatin1String("T");
-  const auto diasValidade = numeroOpcional(Q_DetalhesProduto->field(QStringLiteral("dias_validade")));
-  const auto validadeItem = dataOpcional(Q_DetalhesProduto->field(QStringLiteral("data_validade")));
+  const bool reOuT = o.Operacao == QLatin1String("RE") || o.Origem == QLatin1String("T");
+  const auto diasValidade = numeroOpcional(d.field(QStringLiteral("dias_validade")));
+  const auto validadeItem = dataOpcional(d.field(QStringLiteral("data_validade")));
   if (!reOuT && !validadeItem && !(diasValidade && *diasValidade > 0)) {
-    diasProduto = numeroOpcional(db::Field(module::BuscaValor(conexao_, QStringLiteral("TOVRA_VEN.PRODUTO"), QStringLiteral("DIAS_VALIDADE"),
+    diasProduto = numeroOpcional(db::Field(module::BuscaValor(a_.conexao, QStringLiteral("TOVRA_VEN.PRODUTO"), QStringLiteral("DIAS_VALIDADE"),
                                                               QStringLiteral("CODIGO_PRODUTO"),
-                                                              Q_DetalhesProduto->field(QStringLiteral("CODIGO_PRODUTO")).asFloat())));
+                                                              d.field(QStringLiteral("CODIGO_PRODUTO")).asFloat())));
   }
-  data_Validade = regras::dataValidade(reOuT, validadeItem, diasValidade, p_data, diasProduto);
-  sexo = Q_DetalhesProduto->field(QStringLiteral("sexo")).asString();
-
-  CalculaTara();
-  controlePecaDestino();
+  c.datas.data_Validade = regras::dataValidade(reOuT, validadeItem, diasValidade, c.datas.p_data, diasProduto);
+  o.sexo = d.field(QStringLiteral("sexo")).asString();
 }
 
-void TThreadLeitura::CalculaDatasProducao() {
-  tipo_movimento = Q_Parametros->field(QStringLiteral("producao")).asFloat();
-  const auto dataItem = dataOpcional(Q_DetalhesProduto->field(QStringLiteral("data_producao")));
-  data_producao = dataItem ? *dataItem : diaProducaoCaixa;
-  const auto abate = dataOpcional(Q_DetalhesProduto->field(QStringLiteral("DATA_ABATE")));
-  data_abate = abate ? *abate : module::DataHoraServidor(conexao_);
-  const auto etiqueta = dataOpcional(Q_DetalhesProduto->field(QStringLiteral("data_etiqueta")));
-  data_impressa = etiqueta ? etiqueta : (dataItem ? dataItem : data_producao);
-  p_data = data_producao->soData();
+void OrdemProducao::CalculaDatasProducao(Caixa& c) {
+  const db::Registro& d = c.ordem.detalhesProduto;
+  DatasCaixa& datas = c.datas;
+  c.ordem.tipo_movimento = c.ordem.parametros.field(QStringLiteral("producao")).asFloat();
+  const auto dataItem = dataOpcional(d.field(QStringLiteral("data_producao")));
+  datas.data_producao = dataItem ? *dataItem : c.ordem.diaProducaoCaixa;
+  const auto abate = dataOpcional(d.field(QStringLiteral("DATA_ABATE")));
+  datas.data_abate = abate ? *abate : module::DataHoraServidor(a_.conexao);
+  const auto etiqueta = dataOpcional(d.field(QStringLiteral("data_etiqueta")));
+  datas.data_impressa = etiqueta ? etiqueta : (dataItem ? dataItem : datas.data_producao);
+  datas.p_data = datas.data_producao->soData();
 }
 
-void TThreadLeitura::controlePecaDestino() {
-  utilizaControlePC = false;
-  if (Q_DetalhesProduto->field(QStringLiteral("OPERACAO")).asString() != QLatin1String("P")) return;
+void OrdemProducao::controlePecaDestino(Caixa& c) {
+  const db::Registro& d = c.ordem.detalhesProduto;
+  c.ordem.utilizaControlePC = false;
+  if (d.field(QStringLiteral("OPERACAO")).asString() != QLatin1String("P")) return;
   // Only "no destination" turns the control off: a failing statement is a fault like any other.
-  const db::Field ordemVenda = Q_DetalhesProduto->field(QStringLiteral("ID_ORDEM_VENDA"));
-  db::Query q(conexao_);
+  const db::Field ordemVenda = d.field(QStringLiteral("ID_ORDEM_VENDA"));
+  db::Query q(a_.conexao);
   if (ordemVenda.isNull()) {
     q.setSql(sqlDestinoMercadoInterno());
   } else {
@@ -559,39 +454,8 @@ void TThreadLeitura::controlePecaDestino() {
   }
   q.open();
   if (q.eof()) return;
-  utilizaControlePC = q.field(QStringLiteral("UTILIZA_CONTROLE_PECA")).asFloat() == 1 &&
-                      Q_LinhaProducao->field(QStringLiteral("DESATIVAR_CONTROLE_PC_PRODUZ")).asFloat() == 0;
-}
-
-void TThreadLeitura::regraPecas() { vERRO = regras::regraPecas(FPecas, peca_minima, peca_maxima); }
-
-void TThreadLeitura::regraRastreabilidadePecas() {
-  if (FCodigoProduto.trimmed().isEmpty() || !utilizaControlePC) return;
-  usarSql(*Q_ValidarEtiqueta, sqlValidarEtiqueta());
-  Q_ValidarEtiqueta->setParam(QStringLiteral("CODIGO_PRODUTO"), FCodigoProduto.trimmed());
-  Q_ValidarEtiqueta->setParam(QStringLiteral("ID_ITEM_TABELA_PCP"),
-                              Q_OrdemProducao->field(QStringLiteral("ID_ITEM_TABELA_PCP")).asFloat());
-  Q_ValidarEtiqueta->open();
-  if (Q_ValidarEtiqueta->eof()) return;
-  const double pecas = static_cast<double>(regras::pecasLidas(FPecas).value_or(0));
-  if (pecas > Q_ValidarEtiqueta->field(QStringLiteral("QUANTIDADE_PC_RESTANTE")).asFloat()) vERRO = erros::ERROR_0017;
-}
-
-void TThreadLeitura::VerificaQuantidadeProduzida() {
-  const double item = Q_OrdemProducao->field(QStringLiteral("ID_ITEM_TABELA_PCP")).asFloat();
-  db::Query q(conexao_, sqlQuantidadeProduzida());
-  q.setParam(QStringLiteral("id_item_tabela_pcp"), item);
-  // The product the order load ran with: the box's own code.
-  q.setParam(QStringLiteral("codigo_produto"), Q_DetalhesProduto->param(QStringLiteral("CODIGO_PRODUTO")));
-  q.open();
-  if (q.eof()) return;
-  const bool unidades = Q_DetalhesProduto->field(QStringLiteral("tipo_unidade_medida")).asString() == QLatin1String("U");
-  const double produzido = q.field(unidades ? QStringLiteral("quantidade_caixas") : QStringLiteral("quantidade_peso")).asFloat();
-  if (q.field(QStringLiteral("quantidade_produzir")).asFloat() > produzido) return;
-  db::Query fecha(conexao_, sqlConcluiItem());
-  fecha.setParam(QStringLiteral("id_item_tabela_pcp"), item);
-  fecha.setParam(QStringLiteral("sequencial_produto"), Q_DetalhesProduto->field(QStringLiteral("sequencial_produto")).asFloat());
-  fecha.execute();
+  c.ordem.utilizaControlePC = q.field(QStringLiteral("UTILIZA_CONTROLE_PECA")).asFloat() == 1 &&
+                              c.linha.field(QStringLiteral("DESATIVAR_CONTROLE_PC_PRODUZ")).asFloat() == 0;
 }
 
 }  // namespace pa::production

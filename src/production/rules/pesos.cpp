@@ -1,7 +1,7 @@
-// The box's tare, its net weight and the two weight rules (worker thread).
+// The box's pieces, tare, net weight and piece traceability (worker thread).
 #include "production/rules/consulta_caixa.h"
-#include "production/rules/regras_caixa.h"
-#include "production/worker/tthread_leitura.h"
+#include "production/erros_producao.h"
+#include "production/rules/pesos.h"
 
 namespace pa::production {
 
@@ -28,63 +28,134 @@ const QString& sqlTara() {
   return s;
 }
 
-}  // namespace
 
-void TThreadLeitura::CalculaTara() {
-  p_tara = p_pesoCarretilha = p_pesoGancheira = peso_embalagem_externa = tara_embalagem = peso_embalagem_agregado =
-      taraAgregada = 0;
-  usarSql(*Q_Tara, sqlTara());
-  Q_Tara->close();
-  if (!Q_DetalhesProduto->isOpen()) return;
-
-  // This box's own piece count, or none: never the previous box's.
-  const auto pecas = regras::pecasLidas(FPecas);
-  Q_Tara->setParam(QStringLiteral("p_qtd_pc"), pecas && *pecas > 0 ? QVariant(qlonglong(*pecas)) : QVariant());
-  Q_Tara->setParam(QStringLiteral("codigo_produto"), Q_DetalhesProduto->value(QStringLiteral("CODIGO_PRODUTO")));
-  Q_Tara->setParam(QStringLiteral("ID_ITEM_TABELA_PCP"), Q_OrdemProducao->value(QStringLiteral("id_item_tabela_pcp")));
-  Q_Tara->open();
-
-  regras::EntradaTara e;
-  e.utilizaEmbalagemPlastica = Q_Tara->field(QStringLiteral("utiliza_embalagem_plastica")).asFloat();
-  e.pesoEmbalagemPlastica = Q_Tara->field(QStringLiteral("peso_embalagem_plastica")).asFloat();
-  e.pesoEmbalagem = Q_Tara->field(QStringLiteral("PESO_EMBALAGEM")).asFloat();
-  e.taraEmbalagemPrg = Q_Tara->field(QStringLiteral("tara_embalagem_prg")).asFloat();
-  e.taraEmbalagem = Q_Tara->field(QStringLiteral("tara_embalagem")).asFloat();
-  e.taraTotal = Q_Tara->field(QStringLiteral("TARA_TOTAL")).asFloat();
-  e.tipoClassificacao = Q_DetalhesProduto->field(QStringLiteral("tipo_classificacao")).asString();
-  e.taraCarretilhaProduto = Q_DetalhesProduto->field(QStringLiteral("tara_carretilha")).asFloat();
-  e.utilizaGancheira = Q_DetalhesProduto->field(QStringLiteral("utiliza_gancheira")).asFloat();
-  e.taraGancheiraProduto = Q_DetalhesProduto->field(QStringLiteral("tara_gancheira")).asFloat();
-  e.taraCarretilhaParametro = Q_Parametros->field(QStringLiteral("tara_carretilha")).asFloat();
-  e.taraGancheiraParametro = Q_Parametros->field(QStringLiteral("tara_gancheira")).asFloat();
-  const regras::Tara t = regras::taraCalculada(e);
-  vUtilizaEmbalagemPlastica = t.vUtilizaEmbalagemPlastica;
-  peso_embalagem_externa = t.peso_embalagem_externa;
-  tara_embalagem = t.tara_embalagem;
-  peso_embalagem_agregado = t.peso_embalagem_agregado;
-  taraAgregada = t.taraAgregada;
-  p_pesoCarretilha = t.p_pesoCarretilha;
-  p_pesoGancheira = t.p_pesoGancheira;
-  p_tara = t.p_tara;
+const QString& sqlValidarEtiqueta() {
+  static const QString s = QStringLiteral(
+      "SELECT /*PRG# 8214*/\n"
+      "       ROUND(QUANTIDADE_PC_ENTRADA_CONV - (QUANTIDADE_PC_SAIDA_PRODUTO + QUANTIDADE_PC_SAIDA_GRUPO + QUANTIDADE_PC_COMPOSICAO), 2) QUANTIDADE_PC_RESTANTE\n"
+      "  FROM (SELECT COALESCE(I.FATOR_RASTREABILIDADE_DESOSSA, 1) * (\n"
+      "                 (SELECT COALESCE(SUM(PD.QUANTIDADE), 0)\n"
+      "                    FROM TOVRA_PCP.ORDEM_PRODUCAO OPP\n"
+      "                    JOIN TOVRA_PEC.PESAGEM_DESOSSA PD ON PD.ID_ORDEM_PRODUCAO = OPP.ID_ORDEM_PRODUCAO\n"
+      "                    JOIN TOVRA_PCP.LINHA_PRODUCAO LD ON LD.ID_LINHA_PRODUCAO = PD.ID_LINHA_PRODUCAO AND LD.TIPO_PROCESSO = 'D'\n"
+      "                   WHERE OPP.ID_TABELA_PCP = I.ID_TABELA_PCP\n"
+      "                     AND (PD.SEQUENCIAL_PRODUTO IN (SELECT G2.SEQUENCIAL_PRODUTO FROM TOVRA_PCP.GRUPO_MATERIA_PRIMA G1\n"
+      "                                                     JOIN TOVRA_PCP.GRUPO_MATERIA_PRIMA G2 ON G2.ID_GRUPO = G1.ID_GRUPO\n"
+      "                                                    WHERE G1.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO)\n"
+      "                          OR NOT EXISTS (SELECT 1 FROM TOVRA_PCP.GRUPO_MATERIA_PRIMA G3\n"
+      "                                          WHERE G3.SEQUENCIAL_PRODUTO = PD.SEQUENCIAL_PRODUTO)))\n"
+      "               + (SELECT COUNT(*)\n"
+      "                    FROM TOVRA_PEC.LOTE_ABATE LA\n"
+      "                    JOIN TOVRA_PEC.ORDEM_COMPRA_GADO OCG ON OCG.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO\n"
+      "                    JOIN TOVRA_PEC.CARCACA_PESAGEM CP ON CP.ID_LOTE_ABATE = LA.ID_LOTE_ABATE\n"
+      "                    JOIN TOVRA_PEC.REGISTRO_ABATE RA ON RA.ID_REGISTRO_ABATE = CP.ID_REGISTRO_ABATE\n"
+      "                    JOIN TOVRA_PCP.LINHA_PRODUCAO LM ON LM.ID_LINHA_PRODUCAO = CP.ID_LINHA_PRODUCAO AND LM.TIPO_PROCESSO = 'M'\n"
+      "                    JOIN TOVRA_PEC.DESTINO_ABATE DA ON DA.ID_DESTINO_ABATE = COALESCE(\n"
+      "                           (SELECT OV.ID_DESTINO_ABATE FROM TOVRA_VEN.ORDEM_VENDA OV WHERE OV.ID_ORDEM_VENDA = I.ID_ORDEM_VENDA),\n"
+      "                           (SELECT MIN(DI.ID_DESTINO_ABATE) FROM TOVRA_PEC.DESTINO_ABATE DI\n"
+      "                             WHERE DI.MERCADO_INTERNO = 1 AND DI.TIPO_DESTINO = 'D'))\n"
+      "                   WHERE LA.CODIGO_EMPRESA = T.CODIGO_EMPRESA\n"
+      "                     AND LA.DATA_ABATE = T.DATA_PROGRAMACAO\n"
+      "                     AND ((COALESCE(DA.MODELO_RASTREABILIDADE, 'N') = 'N' AND CP.RESULTADO_CLASSIFICACAO IN ('EX', 'NR'))\n"
+      "                          OR (DA.MODELO_RASTREABILIDADE IN ('S', 'B') AND CP.RESULTADO_CLASSIFICACAO = 'EX')))\n"
+      "              ) QUANTIDADE_PC_ENTRADA_CONV\n"
+      "             , (SELECT COALESCE(SUM(LE.QUANTIDADE), 0) FROM TOVRA_PCP.LOTE_ENTRADA LE\n"
+      "                 WHERE LE.ID_TABELA_PCP = I.ID_TABELA_PCP AND LE.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO) QUANTIDADE_PC_SAIDA_PRODUTO\n"
+      "             , ROUND(COALESCE((SELECT SUM(CASE WHEN COALESCE(IO.FATOR_RASTREABILIDADE_DESOSSA, 1) = 0 THEN LE.QUANTIDADE\n"
+      "                                              ELSE LE.QUANTIDADE / COALESCE(IO.FATOR_RASTREABILIDADE_DESOSSA, 1) END)\n"
+      "                                 FROM TOVRA_PCP.GRUPO_MATERIA_PRIMA G1\n"
+      "                                 JOIN TOVRA_PCP.GRUPO_MATERIA_PRIMA G2 ON G2.ID_GRUPO = G1.ID_GRUPO\n"
+      "                                  AND G2.SEQUENCIAL_PRODUTO <> G1.SEQUENCIAL_PRODUTO\n"
+      "                                 JOIN TOVRA_PCP.LOTE_ENTRADA LE ON LE.ID_TABELA_PCP = I.ID_TABELA_PCP\n"
+      "                                  AND LE.SEQUENCIAL_PRODUTO = G2.SEQUENCIAL_PRODUTO\n"
+      "                                 LEFT JOIN TOVRA_PCP.ITEM_TABELA_PCP IO ON IO.ID_ITEM_TABELA_PCP = LE.ID_ITEM_TABELA_PCP\n"
+      "                                WHERE G1.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO), 0)\n"
+      "                    * COALESCE(I.FATOR_RASTREABILIDADE_DESOSSA, 1), 2) QUANTIDADE_PC_SAIDA_GRUPO\n"
+      "             , COALESCE((SELECT MAX(S.QTD) FROM (SELECT SUM(LE.QUANTIDADE) QTD\n"
+      "                                                  FROM TOVRA_PCP.FAMILIA_COMPOSICAO_PRODUTO F\n"
+      "                                                  JOIN TOVRA_PCP.LOTE_ENTRADA LE ON LE.ID_TABELA_PCP = I.ID_TABELA_PCP\n"
+      "                                                   AND LE.SEQUENCIAL_PRODUTO = F.SEQUENCIAL_PRODUTO_COMPOSICAO\n"
+      "                                                 WHERE F.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO\n"
+      "                                                 GROUP BY LE.SEQUENCIAL_PRODUTO) S), 0)\n"
+      "             + COALESCE((SELECT SUM(LE.QUANTIDADE)\n"
+      "                           FROM TOVRA_PCP.GRUPO_MATERIA_PRIMA G1\n"
+      "                           JOIN TOVRA_PCP.FAMILIA_COMPOSICAO_PRODUTO F ON F.ID_GRUPO = G1.ID_GRUPO\n"
+      "                           JOIN TOVRA_PCP.LOTE_ENTRADA LE ON LE.ID_TABELA_PCP = I.ID_TABELA_PCP\n"
+      "                            AND LE.SEQUENCIAL_PRODUTO = F.SEQUENCIAL_PRODUTO_COMPOSICAO\n"
+      "                          WHERE G1.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO), 0) QUANTIDADE_PC_COMPOSICAO\n"
+      "          FROM TOVRA_PCP.ITEM_TABELA_PCP I\n"
+      "          JOIN TOVRA_PCP.TABELA_PCP T ON T.ID_TABELA_PCP = I.ID_TABELA_PCP\n"
+      "          JOIN TOVRA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+      "         WHERE I.ID_ITEM_TABELA_PCP = :ID_ITEM_TABELA_PCP\n"
+      "           AND P.CODIGO_PRODUTO = :CODIGO_PRODUTO) X");
+  return s;
 }
 
-void TThreadLeitura::regraPesos() {
-  Peso_Gravar = Peso_Gravar - p_tara;
-  if (Q_DetalhesProduto->field(QStringLiteral("permite_peso_padrao")).asFloat() == 1 &&
-      Q_DetalhesProduto->field(QStringLiteral("tipo_peso_padrao")).asString() == QLatin1String("V")) {
+
+}  // namespace
+
+Pesos::Pesos(const AmbienteCaixa& ambiente) : a_(ambiente), Q_Tara(ambiente.conexao), Q_ValidarEtiqueta(ambiente.conexao) {}
+
+void Pesos::CalculaTara(Caixa& c) {
+  c.tara = {};
+  usarSql(Q_Tara, sqlTara());
+  Q_Tara.close();
+  const db::Registro& d = c.ordem.detalhesProduto;
+  if (d.isEmpty()) return;
+
+  // This box's own piece count, or none: never the previous box's.
+  const auto pecas = regras::pecasLidas(c.FPecas);
+  Q_Tara.setParam(QStringLiteral("p_qtd_pc"), pecas && *pecas > 0 ? QVariant(qlonglong(*pecas)) : QVariant());
+  Q_Tara.setParam(QStringLiteral("codigo_produto"), d.value(QStringLiteral("CODIGO_PRODUTO")));
+  Q_Tara.setParam(QStringLiteral("ID_ITEM_TABELA_PCP"), c.ordem.ordemProducao.value(QStringLiteral("id_item_tabela_pcp")));
+  Q_Tara.open();
+
+  const db::Registro& parametros = c.ordem.parametros;
+  regras::EntradaTara e;
+  e.utilizaEmbalagemPlastica = Q_Tara.field(QStringLiteral("utiliza_embalagem_plastica")).asFloat();
+  e.pesoEmbalagemPlastica = Q_Tara.field(QStringLiteral("peso_embalagem_plastica")).asFloat();
+  e.pesoEmbalagem = Q_Tara.field(QStringLiteral("PESO_EMBALAGEM")).asFloat();
+  e.taraEmbalagemPrg = Q_Tara.field(QStringLiteral("tara_embalagem_prg")).asFloat();
+  e.taraEmbalagem = Q_Tara.field(QStringLiteral("tara_embalagem")).asFloat();
+  e.taraTotal = Q_Tara.field(QStringLiteral("TARA_TOTAL")).asFloat();
+  e.tipoClassificacao = d.field(QStringLiteral("tipo_classificacao")).asString();
+  e.taraCarretilhaProduto = d.field(QStringLiteral("tara_carretilha")).asFloat();
+  e.utilizaGancheira = d.field(QStringLiteral("utiliza_gancheira")).asFloat();
+  e.taraGancheiraProduto = d.field(QStringLiteral("tara_gancheira")).asFloat();
+  e.taraCarretilhaParametro = parametros.field(QStringLiteral("tara_carretilha")).asFloat();
+  e.taraGancheiraParametro = parametros.field(QStringLiteral("tara_gancheira")).asFloat();
+  c.tara = regras::taraCalculada(e);
+}
+
+void Pesos::regraRastreabilidadePecas(Caixa& c) {
+  if (c.FCodigoProduto.trimmed().isEmpty() || !c.ordem.utilizaControlePC) return;
+  usarSql(Q_ValidarEtiqueta, sqlValidarEtiqueta());
+  Q_ValidarEtiqueta.setParam(QStringLiteral("CODIGO_PRODUTO"), c.FCodigoProduto.trimmed());
+  Q_ValidarEtiqueta.setParam(QStringLiteral("ID_ITEM_TABELA_PCP"), c.ordem.idItemTabelaPcp);
+  Q_ValidarEtiqueta.open();
+  if (Q_ValidarEtiqueta.eof()) return;
+  const double pecas = static_cast<double>(regras::pecasLidas(c.FPecas).value_or(0));
+  if (pecas > Q_ValidarEtiqueta.field(QStringLiteral("QUANTIDADE_PC_RESTANTE")).asFloat()) c.vERRO = erros::ERROR_0017;
+}
+
+void regraPecas(Caixa& c) { c.vERRO = regras::regraPecas(c.FPecas, c.ordem.peca_minima, c.ordem.peca_maxima); }
+
+void regraPesos(Caixa& c) {
+  const db::Registro& d = c.ordem.detalhesProduto;
+  c.Peso_Gravar = c.Peso_Gravar - c.tara.p_tara;
+  if (d.field(QStringLiteral("permite_peso_padrao")).asFloat() == 1 &&
+      d.field(QStringLiteral("tipo_peso_padrao")).asString() == QLatin1String("V")) {
     regras::PesoPadrao padrao;
-    padrao.pesoLiquido = Q_DetalhesProduto->field(QStringLiteral("peso_liquido")).asFloat();
-    padrao.variacaoMinima = Q_DetalhesProduto->field(QStringLiteral("variacao_peso_padrao_minimo")).asFloat();
-    padrao.variacaoMaxima = Q_DetalhesProduto->field(QStringLiteral("variacao_peso_padrao_maximo")).asFloat();
-    const regras::ResultadoPesoPadrao r = regras::regraPesoPadrao(Peso_Gravar, padrao);
-    vPesoPadraoReal = r.pesoReal;
-    pesopadraoMinimo = r.minimo;
-    pesopadraoMaximo = r.maximo;
-    Peso_Gravar = r.pesoGravar;
-    vERRO = r.erro;
+    padrao.pesoLiquido = d.field(QStringLiteral("peso_liquido")).asFloat();
+    padrao.variacaoMinima = d.field(QStringLiteral("variacao_peso_padrao_minimo")).asFloat();
+    padrao.variacaoMaxima = d.field(QStringLiteral("variacao_peso_padrao_maximo")).asFloat();
+    const regras::ResultadoPesoPadrao r = regras::regraPesoPadrao(c.Peso_Gravar, padrao);
+    c.vPesoPadraoReal = r.pesoReal;
+    c.Peso_Gravar = r.pesoGravar;
+    c.vERRO = r.erro;
     return;
   }
-  vERRO = regras::regraFaixaPeso(Peso_Gravar, regras::LimitesPeso{peso_minimo, peso_maximo});
+  c.vERRO = regras::regraFaixaPeso(c.Peso_Gravar, regras::LimitesPeso{c.ordem.peso_minimo, c.ordem.peso_maximo});
 }
 
 }  // namespace pa::production

@@ -95,7 +95,6 @@ Leitura FonteSerial::GetValueSerial() {
         vERRO = erros::ERROR_0014;
       } else {
         vLimite = linha.field(QStringLiteral("timeout_pesagem")).asInteger();
-        leitura.imprimeEtiquetaErro = linha.field(QStringLiteral("imprime_etiqueta_erro")).asInteger();
       }
     }
     if (vERRO.isEmpty() && naoPesar) {

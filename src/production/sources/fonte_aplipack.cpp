@@ -54,7 +54,6 @@ Leitura FonteAplipack::GetValueAplipack() {
   const std::optional<Mensagem> m = esperarMensagemNova();
   if (!m) return leitura;  // stopped while waiting
   const QString& mensagem = m->texto;
-  leitura.conexao = m->conexao;
   Monitoragem(QStringLiteral("Retorno PLC: ") + mensagem);
   vControleValor = mensagem;
   if (peripherals::aplipackNaoLido(mensagem)) {
@@ -96,7 +95,6 @@ Leitura FonteAplipack::GetValueAplipack() {
   if (leitura.erro.isEmpty()) {
     const db::Query& linha = abreLinhaProducao(leitura.idLinhaProducao);
     if (linha.eof()) leitura.erro = erros::ERROR_0014;
-    else leitura.imprimeEtiquetaErro = linha.field(QStringLiteral("imprime_etiqueta_erro")).asInteger();
   }
   if (leitura.erro.isEmpty()) leitura.texto = peripherals::montarLeituraAplipack(a, idPreEtiqueta);
   return leitura;

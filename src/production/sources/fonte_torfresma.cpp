@@ -42,7 +42,6 @@ Leitura FonteTorfresma::GetValueTorfresma() {
   conexaoAtual_ = m->conexao;
   prazo_ = {m->chegada + std::chrono::milliseconds(amb_.contexto.link.answerDeadlineMs),
             [&link = amb_.contexto.link] { return link.now(); }};
-  leitura.conexao = conexaoAtual_;
   leitura.prazo = prazo_;
   const QString& mensagem = m->texto;
   if (const int codigo = peripherals::codigoErroTorfresma(mensagem)) leitura.erro = mensagemDoCodigo(codigo);

@@ -30,11 +30,7 @@ struct Leitura {
   // The line the source found for the pre-label (an Aplipack message names its pre-label by an
   // alphanumeric id, looked up in the source); 0 when it found none.
   qint64 idLinhaProducao = 0;
-  // The connection the message came on, for its answer (answered conveyors); 0 when none.
-  quint64 conexao = 0;
   Prazo prazo;
-  // The line's "imprime_etiqueta_erro" when the source opened the box's line for its checks.
-  std::optional<qint64> imprimeEtiquetaErro;
   // The equipment is gone for good: the run ends, with this reason, once this box is logged.
   QString encerrarLinha;
 

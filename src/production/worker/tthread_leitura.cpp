@@ -2,6 +2,7 @@
 
 #include "production/sources/fabrica_fonte.h"
 #include "production/sql_producao.h"
+#include "production/worker/passos_caixa.h"
 
 #include <stdexcept>
 
@@ -12,9 +13,7 @@ TThreadLeitura::TThreadLeitura(JanelaLeitura& janela, db::Connection& conexao) :
 std::unique_ptr<TThreadLeitura> TThreadLeitura::Create(JanelaLeitura& janela, db::Connection& conexao,
                                                        Preparo& preparo) {
   std::unique_ptr<TThreadLeitura> w(new TThreadLeitura(janela, conexao));
-  w->FRetorno.clear();
   w->contexto_ = janela.contexto();
-  w->vImprimiEtiquetaErro = w->contexto_.linha.field(QStringLiteral("imprime_etiqueta_erro")).asInteger();
   janela.limparLog();
   w->CriaQuerys();
   TThreadLeitura* worker = w.get();
@@ -34,16 +33,14 @@ TThreadLeitura::~TThreadLeitura() {
 
 void TThreadLeitura::CriaQuerys() {
   Q_Aux = std::make_unique<db::Query>(conexao_);
-  Q_InsereProducao_Automatica = std::make_unique<db::Query>(conexao_, sql::kInsereProducaoAutomatica);
-  Q_LinhaProducao = std::make_unique<db::Query>(conexao_, sql::kLinhaProducao);
-  criaQuerysCaixa();
+  Q_LinhaProducao = std::make_unique<db::Query>(conexao_, sql::linhaProducao());
+  passos_ = std::make_unique<PassosCaixa>(conexao_, contexto_, [this](const QString& texto) { Monitoragem(texto); });
 }
 
 void TThreadLeitura::LiberaQuerys() {
   Q_Aux.reset();
-  Q_InsereProducao_Automatica.reset();
   Q_LinhaProducao.reset();
-  liberaQuerysCaixa();
+  passos_.reset();
 }
 
 void TThreadLeitura::Start() {
@@ -75,37 +72,17 @@ void TThreadLeitura::WaitFor() {
   if (thread_.joinable()) thread_.join();
 }
 
-void TThreadLeitura::LimpaVariaveis() {
-  vERRO.clear();
-  FCodigoProduto.clear();
-  FNumeroCaixa.clear();
-  FPecas.clear();
-  FPeso.clear();
-  FSequencialProduto.clear();
-  FRetorno.clear();
-  numero_op.clear();
-  layout_padrao = true;
-  data_producao.reset();
-  data_Validade.reset();
-  data_abate.reset();
-  vIdLoteEntrada = 0;
-  etiquetaReimpressa_ = false;
-  vPesoPadraoReal = 0;
-  vIdProcesso = 0;
-  prazo_.reset();
-  vLinhaProducao = 0;  // a box rejected before its pre-label is read must not carry the previous box's line
-}
-
 void TThreadLeitura::Execute() {
   try {
     fonte_->Aguardando();
     // A line whose link never opened must not look as if it were waiting for boxes.
     if (const QString falha = fonte_->falhaAbertura(); !falha.isEmpty()) throw std::runtime_error(falha.toStdString());
-    while (!Terminated()) cicloCaixa();
+    while (!Terminated() && cicloCaixa()) {
+    }
   } catch (const std::exception& e) {
-    caminhoFalha(QString::fromUtf8(e.what()));
+    caminhoFalha(Caixa{}, QString::fromUtf8(e.what()));
   } catch (...) {
-    caminhoFalha(QStringLiteral("Erro desconhecido"));
+    caminhoFalha(Caixa{}, QStringLiteral("Erro desconhecido"));
   }
   try {
     fimExecucao();
@@ -125,23 +102,6 @@ void TThreadLeitura::fimExecucao() {
 }
 
 void TThreadLeitura::DesconectarThread() { fonte_->desconectar(); }
-
-QString TThreadLeitura::GetValue() {
-  vERRO.clear();
-  Monitoragem(QStringLiteral("Inicio GetValue"));
-  const Leitura leitura = fonte_->proximaLeitura();
-  vERRO = leitura.erro;
-  vLinhaProducao = leitura.idLinhaProducao;
-  if (leitura.imprimeEtiquetaErro) vImprimiEtiquetaErro = *leitura.imprimeEtiquetaErro;
-  prazo_ = leitura.prazo.ate;
-  if (!leitura.encerrarLinha.isEmpty()) encerrarAposErro_ = leitura.encerrarLinha;
-  return leitura.texto;
-}
-
-void TThreadLeitura::abreLinhaProducao(qint64 idLinha) {
-  Q_LinhaProducao->setParam(QStringLiteral("id_linha_producao"), QVariant(qlonglong(idLinha)));
-  Q_LinhaProducao->open();
-}
 
 void TThreadLeitura::Monitoragem(const QString& texto) { janela_.postarMonitoragem(texto); }
 

@@ -43,7 +43,7 @@ const QString& kEmpresa() {
     "       null PERMITE_ALT_DT_IMPRES_SD_PRD, null ID_LAYOUT_ETQ_ENTRADA_DESOSSA, null ID_LAYOUT_PRE_ETQ_ERRO,\n"
     "       1 IMPRIME_ETIQUETA_ERRO, 7000 timeout_pesagem, null host_automatizacao, null port_automatizacao\n"
     "union\n"
-    "select ") + production::sql::kColunasLinha + QStringLiteral("\n") + linhasDoUsuario() +
+    "select ") + production::sql::colunasLinha() + QStringLiteral("\n") + linhasDoUsuario() +
     QStringLiteral(" order by descricao");
   return texto;
 }

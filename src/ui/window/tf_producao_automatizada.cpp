@@ -329,12 +329,7 @@ void TF_ProducaoAutomatizada::ControlaProcesso(int estado) {
     tela_.btnInicio->setText(kParar);
     pintarPainel(cores::executando());
     if (ThreadLeitura && ThreadLeitura->ReinicioPeriodico()) TimerThread->start();
-    if (ThreadLeitura) {
-      const QVariant rendimento = module::ValorConfiguracao(QStringLiteral("utiliza_rendimento"));
-      ThreadLeitura->setUtilizaRendimento(rendimento.isNull() ? QVariant(0) : rendimento);
-      ThreadLeitura->setIdioma(0);
-      if (!ThreadLeitura->Started()) ThreadLeitura->Start();
-    }
+    if (ThreadLeitura && !ThreadLeitura->Started()) ThreadLeitura->Start();
     tela_.DBLookupComboBox1->setEnabled(false);
     tela_.cxDateEdit1->setEnabled(false);
   } else {

@@ -1,4 +1,5 @@
 #include "production/rules/leitura_caixa.h"
+#include "production/worker/tthread_leitura.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

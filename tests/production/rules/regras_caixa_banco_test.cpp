@@ -7,6 +7,9 @@
 #include "estacao_teste.h"
 #include "peripherals/codepage.h"
 #include "production/erros_producao.h"
+#include "production/registration/registro_caixa.h"
+#include "production/rules/ordem_producao.h"
+#include "production/rules/pesos.h"
 #include "production/worker/tthread_leitura.h"
 #include "test_database.h"
 
@@ -515,10 +518,16 @@ TEST_F(RegrasCaixaBanco, VerificaQuantidadeProduzidaConcluiOItem) {
   // By weight: item 11 plans 100 kg; the registered box weighs 11.545.
   EXPECT_EQ(caixa(1234, QStringLiteral("05"), QStringLiteral("12345g")), QString());
   sql(QStringLiteral("insert into tovra_pcp.lote_entrada(id_lote_entrada, id_item_tabela_pcp, peso, producao) values (-1, 11, 60, 1), (-2, 11, 28.3, 1), (-3, 11, 50, 0)"));
-  estacao().worker->VerificaQuantidadeProduzida();  // the worker waits for the next box meanwhile
+  // The box of item 11 as the order load leaves it, checked while the worker waits for the next box.
+  Caixa c;
+  c.FCodigoProduto = QStringLiteral("1234");
+  c.ordem.idItemTabelaPcp = 11;
+  c.ordem.detalhesProduto.set(QStringLiteral("tipo_unidade_medida"), QStringLiteral("P"));
+  c.ordem.detalhesProduto.set(QStringLiteral("sequencial_produto"), 101);
+  VerificaQuantidadeProduzida(estacao().conexao, c);
   EXPECT_EQ(valor(QStringLiteral("select situacao from tovra_pcp.item_tabela_pcp where id_item_tabela_pcp = 11")).toString(), "A");
   sql(QStringLiteral("insert into tovra_pcp.lote_entrada(id_lote_entrada, id_item_tabela_pcp, peso, producao) values (-4, 11, 0.2, 1)"));
-  estacao().worker->VerificaQuantidadeProduzida();
+  VerificaQuantidadeProduzida(estacao().conexao, c);
   EXPECT_EQ(valor(QStringLiteral("select situacao from tovra_pcp.item_tabela_pcp where id_item_tabela_pcp = 11")).toString(), "C");
 
   // By units: item 14 plans 2 boxes; the second registered box closes it.
@@ -623,4 +632,57 @@ TEST_F(RegrasCaixaBanco, RastreabilidadeDePecas) {
   // The line switches the control off.
   sql(QStringLiteral("update tovra_pcp.linha_producao set desativar_controle_pc_produz = 1 where id_linha_producao = 10"));
   EXPECT_EQ(caixa(1234, QStringLiteral("03"), QStringLiteral("12345g")), QString());
+}
+
+// The order and weight steps fed a box by hand, on a session of their own and without a worker:
+// the box gets its order, limits, dates and tare, and the next box finds none of it in the units.
+TEST_F(RegrasCaixaBanco, OrdemEPesosDeUmaCaixaPeloValorSemTrabalhador) {
+  db::Connection conexao;
+  conexao.setLoginSettings({QString::fromStdString(banco->conninfo()), {}, {}});
+  conexao.open();
+  db::Query linha(conexao, QStringLiteral("select * from tovra_pcp.linha_producao where id_linha_producao = 10"));
+  linha.open();
+  ContextoLinha contexto;
+  contexto.linha = db::Registro::daLinhaAtual(linha);
+  QStringList log;
+  const AmbienteCaixa ambiente{conexao, contexto, [&](const QString& t) { log << t; }};
+  OrdemProducao ordem(ambiente);
+  Pesos pesos(ambiente);
+  const auto caixaDaLinha = [&](const QString& tipoProcesso) {
+    Caixa c;
+    c.vLinhaProducao = 10;
+    c.linha = contexto.linha;
+    c.linha.set(QStringLiteral("tipo_processo"), tipoProcesso);
+    c.FCodigoProduto = QStringLiteral("1234");
+    c.FPecas = QStringLiteral("05");
+    c.Peso_Gravar = 12.345;
+    ordem.ordemDaCaixa(c);
+    if (c.aceita()) pesos.CalculaTara(c);
+    if (c.aceita()) regraPecas(c);
+    if (c.aceita()) regraPesos(c);
+    return c;
+  };
+
+  const Caixa a = caixaDaLinha(QStringLiteral("D"));
+  EXPECT_EQ(a.vERRO, QString());
+  EXPECT_EQ(a.ordem.numero_op, QStringLiteral("1001"));
+  EXPECT_EQ(a.ordem.idItemTabelaPcp, 11);
+  EXPECT_EQ(a.ordem.Origem, QStringLiteral("P"));
+  EXPECT_EQ(a.ordem.peso_minimo, 5);
+  EXPECT_EQ(a.ordem.peso_maximo, 35);
+  EXPECT_NEAR(a.tara.p_tara, 0.8, 1e-9);
+  EXPECT_NEAR(a.Peso_Gravar, 11.545, 1e-9);
+  ASSERT_TRUE(a.datas.data_producao);
+  db::Query hoje(conexao, QStringLiteral("select current_date"));
+  hoje.open();
+  EXPECT_EQ(a.datas.data_producao->soData(), hoje.field(0).asDataHora());
+  EXPECT_EQ(a.datas.p_data, a.datas.data_producao->soData());
+
+  const Caixa b = caixaDaLinha(QStringLiteral("RE"));
+  EXPECT_EQ(b.vERRO, erros::ERROR_0006);
+  EXPECT_EQ(b.ordem.numero_op, QString());
+  EXPECT_EQ(b.ordem.idTabelaPcp, 0);
+  EXPECT_EQ(b.tara.p_tara, 0);
+  EXPECT_FALSE(b.datas.data_producao);
+  EXPECT_TRUE(log.contains(QStringLiteral("Linha de tipo de processo \"RE\" sem busca de ordem de produção: caixa recusada")));
 }

@@ -98,7 +98,6 @@ protected:
 
   void inicia() {
     cria();
-    worker->LimpaVariaveis();
     worker->Start();
   }
 

@@ -133,7 +133,6 @@ class EstacaoSerialTest : public ::testing::Test {
   void inicia() {
     worker = janela.criarWorker(conexao);
     ASSERT_TRUE(worker) << janela.avisos.join(QStringLiteral(" | ")).toStdString();
-    worker->LimpaVariaveis();
     worker->Start();
   }
 

@@ -86,7 +86,6 @@ protected:
     selecionaLinha(linha);
     worker = janela.criarWorker(conexao);
     ASSERT_TRUE(worker);
-    worker->LimpaVariaveis();
     worker->Start();
     controlador = std::make_unique<QTcpSocket>();
     QObject::connect(controlador.get(), &QTcpSocket::readyRead, [this] { respostas += controlador->readAll(); });
@@ -297,7 +296,6 @@ TEST_F(WorkerTest, EstacaoSerialComLetrasNaPreEtiquetaEhCaixaIlegivelEALinhaSegu
   selecionaLinha(13);
   worker = janela.criarWorker(conexao);
   ASSERT_TRUE(worker) << janela.avisos.join(QLatin1Char(' ')).toStdString();
-  worker->LimpaVariaveis();
   worker->Start();
   // 25 characters, as the station expects, with a letter in the pre-label number; then zeros.
   const QStringList codigos = {QStringLiteral("00000123410000A0001R1002%"), QStringLiteral("0000012340000000000R1002%")};
