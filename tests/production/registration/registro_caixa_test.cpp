@@ -10,6 +10,7 @@
 #include "labels/configuracao.h"
 #include "module/data_module.h"
 #include "peripherals/codepage.h"
+#include "porta_reservada.h"
 #include "production/erros_producao.h"
 #include "production/worker/tthread_leitura.h"
 #include "test_database.h"
@@ -201,6 +202,9 @@ TEST_F(RegistroCaixa, EtiquetaQueNaoImprimeSaiQuandoAPreEtiquetaVoltaAoLeitor) {
   // The printer refuses: the box stays registered, once, and its 9992 row carries it.
   const quint16 portaImpressora = impressora.porta();
   impressora.parar();
+  // Off, its port stays the printer's: another test's listener must not answer in its place.
+  auto reserva = std::make_unique<PortaReservada>(portaImpressora);
+  ASSERT_TRUE(reserva->presa());
   // Each reading weighed anew: a reading identical to the previous one is not a new box.
   const auto pre = [](const char* peso) { return leitura(100102, 1000300001, QStringLiteral("07"), QString::fromLatin1(peso)); };
   EXPECT_EQ(estacao().resposta(pre("20800g")), QStringLiteral("400: ") + erros::ERROR_9992);
@@ -221,6 +225,7 @@ TEST_F(RegistroCaixa, EtiquetaQueNaoImprimeSaiQuandoAPreEtiquetaVoltaAoLeitor) {
   equipment::ImpressoraVirtual devolta(opcoes);
   QString erro;
   ASSERT_TRUE(devolta.iniciar(&erro)) << erro.toStdString();
+  reserva.reset();
   a.reset();
   EXPECT_EQ(estacao().resposta(pre("20802g")), kOk);
   ASSERT_TRUE(devolta.aguardarEtiquetas(1, 5000));
@@ -244,12 +249,16 @@ TEST_F(RegistroCaixa, CaixaSemEtiquetaPostaDeNovoComOMesmoPesoGanhaAEtiqueta) {
   // a controller sending again an answer it lost.
   const quint16 portaImpressora = impressora.porta();
   impressora.parar();
+  // Off, its port stays the printer's: another test's listener must not answer in its place.
+  auto reserva = std::make_unique<PortaReservada>(portaImpressora);
+  ASSERT_TRUE(reserva->presa());
   const QString texto = leitura(100102, 1000300001, QStringLiteral("07"), QStringLiteral("20800g"));
   EXPECT_EQ(estacao().resposta(texto), QStringLiteral("400: ") + erros::ERROR_9992);
   equipment::OpcoesImpressora opcoes;
   opcoes.porta = portaImpressora;
   equipment::ImpressoraVirtual devolta(opcoes);
   ASSERT_TRUE(devolta.iniciar(nullptr));
+  reserva.reset();
   EXPECT_EQ(estacao().resposta(texto), kOk);
   ASSERT_TRUE(devolta.aguardarEtiquetas(1, 5000));
   EXPECT_TRUE(QString::fromUtf8(devolta.etiquetas()[0]).contains(QStringLiteral("Caixa: 00004711")));
@@ -272,11 +281,15 @@ TEST_F(RegistroCaixa, CaixaSemEtiquetaPostaDeNovoComOMesmoPesoGanhaAEtiqueta) {
 TEST_F(RegistroCaixa, DuasEstacoesLendoACaixaSemEtiquetaImprimemUmaVez) {
   const quint16 portaImpressora = impressora.porta();
   impressora.parar();
+  // Off, its port stays the printer's: another test's listener must not answer in its place.
+  auto reserva = std::make_unique<PortaReservada>(portaImpressora);
+  ASSERT_TRUE(reserva->presa());
   EXPECT_EQ(caixa(100102, 1, QStringLiteral("07"), QStringLiteral("20800g")), QStringLiteral("400: ") + erros::ERROR_9992);
   equipment::OpcoesImpressora opcoes;
   opcoes.porta = portaImpressora;
   equipment::ImpressoraVirtual devolta(opcoes);
   ASSERT_TRUE(devolta.iniciar(nullptr));
+  reserva.reset();
 
   // A second station on the line, on a port of its own; both read the pre-label at once.
   const quint16 portaB = portaLivre();
