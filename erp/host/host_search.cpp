@@ -43,7 +43,9 @@ void printAndCancel(const QString& objectName) {
   for (QWidget* w : QApplication::topLevelWidgets()) {
     auto* dialog = qobject_cast<QDialog*>(w);
     if (!dialog || !dialog->isVisible() || dialog->objectName() != objectName) continue;
-    const QAbstractItemModel* rows = dialog->findChild<QTableView*>(QStringLiteral("Grid"))->model();
+    const auto* grid = dialog->findChild<QTableView*>(QStringLiteral("Grid"));
+    if (!grid) break;
+    const QAbstractItemModel* rows = grid->model();
     std::printf("SEARCH %s %d\n", qPrintable(objectName), rows->rowCount());
     for (int r = 0; r < rows->rowCount(); ++r) {
       QStringList cells;
@@ -54,7 +56,7 @@ void printAndCancel(const QString& objectName) {
     dialog->reject();
     return;
   }
-  std::fprintf(stderr, "erp-host: the search dialog %s did not open\n", qPrintable(objectName));
+  std::fprintf(stderr, "erp-host: the search dialog %s did not open with its grid\n", qPrintable(objectName));
 }
 
 }  // namespace
