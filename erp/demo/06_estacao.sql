@@ -2,8 +2,9 @@
 -- The scale speaks the continuous output of an industrial indicator: STX, "S" (stable) or "M"
 -- (in motion), the weight right-aligned in a fixed 8-character field with its own decimal point,
 -- "kg", CR LF (STX S  12.500kg CR LF). The barcode reader ends its packets with a carriage return.
--- Both sit on the pseudo-terminals the demo's simulators create (scripts/demo --serial):
--- /tmp/pa-demo-balanca and /tmp/pa-demo-leitor. Box labels go to a network label printer on
+-- Both sit on the pseudo-terminals the demo's simulators create: /tmp/pa-demo-balanca and
+-- /tmp/pa-demo-leitor here, which scripts/demo --serial points at links in a directory of its own
+-- run, so that two runs never share a device. Box labels go to a network label printer on
 -- 127.0.0.1:47110 (scripts/demo starts label-printer-sim there); the second port is a file.
 -- The Asuan line's PLC is an OPC UA server on 127.0.0.1:47120 (scripts/demo --asuan starts
 -- plc_sim there): DSR is the tag the module writes, DTR the one the PLC raises, and the reading's

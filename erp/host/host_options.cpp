@@ -50,6 +50,12 @@ std::optional<HostOptions> parseOptions(const QStringList& arguments) {
     erro(QStringLiteral("--language and --company take whole numbers"));
     return std::nullopt;
   }
+  // The module knows these three; any other number would leave the session in a language
+  // nobody reads.
+  if (*lang < 1 || *lang > 3) {
+    erro(QStringLiteral("unknown --language %1: the valid values are 1 (Portuguese), 2 (Spanish), 3 (English)").arg(*lang));
+    return std::nullopt;
+  }
   o.language = *lang;
   o.company = *comp;
   o.modulePath = p.isSet(module)

@@ -1,5 +1,7 @@
 #include "operator_robot.h"
 
+#include "host_search.h"
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
@@ -126,6 +128,8 @@ QList<QCommandLineOption> robotOptionsHelp() {
       QCommandLineOption(QStringLiteral("screenshot"), QStringLiteral("Save the window as a PNG before it closes (with --run-for)."), QStringLiteral("FILE")),
       QCommandLineOption(QStringLiteral("print-grid"), QStringLiteral("Print the status line and the grid before the window closes (with --run-for).")),
       QCommandLineOption(QStringLiteral("error-table-pdf"), QStringLiteral("Open the error-code table and save its pages as PDF."), QStringLiteral("FILE")),
+      QCommandLineOption(QStringLiteral("search"), QStringLiteral("Open a search dialog over the demo plant: ") + searchNames().join(QStringLiteral(", ")) + QLatin1Char('.'), QStringLiteral("NAME")),
+      QCommandLineOption(QStringLiteral("print-search"), QStringLiteral("Print the search dialog's rows and cancel it (with --search).")),
   };
 }
 
@@ -172,6 +176,16 @@ std::optional<RobotOptions> takeRobotOptions(QStringList& arguments) {
       const auto v = argumento();
       if (!v) return std::nullopt;
       o.errorTablePdf = *v;
+    } else if (nome == QLatin1String("--search")) {
+      const auto v = argumento();
+      if (!v) return std::nullopt;
+      if (!searchNames().contains(*v)) {
+        erro(QStringLiteral("--search takes one of: ") + searchNames().join(QStringLiteral(", ")));
+        return std::nullopt;
+      }
+      o.search = *v;
+    } else if (nome == QLatin1String("--print-search")) {
+      o.printSearch = true;
     } else if (nome == QLatin1String("--screenshot")) {
       const auto v = argumento();
       if (!v) return std::nullopt;

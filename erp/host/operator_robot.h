@@ -22,6 +22,8 @@ struct RobotOptions {
   QString screenshot;                    // --screenshot FILE (PNG)
   bool printGrid = false;                // --print-grid
   QString errorTablePdf;                 // --error-table-pdf FILE: the error-code table's pages
+  QString search;                        // --search NAME: a search dialog, as the ERP client opens it
+  bool printSearch = false;              // --print-search: print the dialog's rows and cancel it
 };
 
 // The robot's options as the help text lists them; takeRobotOptions accepts exactly these.

@@ -110,5 +110,22 @@ TEST_F(ErpDemoPlant, BoxLayoutQueryYieldsOneLabelRow) {
             Value{"18,500 00000042"});
 }
 
+// A rejected box on a line with error labels on is labelled from the line's error layout: a line
+// whose layout is missing, inactive or empty stops the demo on the label job's message.
+TEST_F(ErpDemoPlant, EveryLineHasAnErrorLabelLayout) {
+  PgSession admin(db_->adminConninfo());
+  EXPECT_EQ(admin.rows("SELECT l.id_linha_producao::text FROM tovra_pcp.linha_producao l"
+                       " WHERE NOT EXISTS (SELECT 1 FROM tovra_ven.layout_exp x"
+                       "   WHERE x.id_layout_exp = l.id_layout_pre_etq_erro AND x.ativo = 1"
+                       "     AND coalesce(x.sql, '') <> ''"
+                       "     AND (x.novo_layout = 1 AND coalesce(x.layout_etiqueta, '') <> ''"
+                       "          OR coalesce(x.novo_layout, 0) <> 1 AND EXISTS (SELECT 1 FROM tovra_ven.layout_exp_registro r"
+                       "                                                      WHERE r.id_layout_exp = x.id_layout_exp)))"
+                       " ORDER BY l.id_linha_producao"),
+            std::vector<Row>{});
+  EXPECT_EQ(admin.rows("SELECT count(*) FROM tovra_pcp.linha_producao WHERE imprime_etiqueta_erro = 1"),
+            (std::vector<Row>{{"2"}}));
+}
+
 }  // namespace
 }  // namespace pa::test

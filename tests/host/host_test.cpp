@@ -39,9 +39,13 @@ protected:
   }
 
   static Execucao roda(const QStringList& argumentos) {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return roda(argumentos, env);
+  }
+
+  static Execucao roda(const QStringList& argumentos, const QProcessEnvironment& env) {
+    QProcess p;
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(PA_ERP_HOST), argumentos);
     Execucao e;
@@ -96,8 +100,50 @@ TEST_F(HostTest, AjudaListaTodasAsOpcoesAceitas) {
   const Execucao e = roda({QStringLiteral("--help")});
   ASSERT_EQ(e.codigo, 0) << e.erros.toStdString();
   for (const char* opcao : {"--conninfo", "--language", "--company", "--module", "--open-window", "--line", "--date",
-                            "--start", "--run-for", "--screenshot", "--print-grid", "--error-table-pdf"})
+                            "--start", "--run-for", "--screenshot", "--print-grid", "--error-table-pdf", "--search", "--print-search"})
     EXPECT_TRUE(e.saida.contains(QString::fromLatin1(opcao))) << opcao;
+}
+
+// Reading the command line needs no screen: help and refused options come out where no platform
+// plugin can start.
+TEST_F(HostTest, OpcoesLidasSemTela) {
+  QProcessEnvironment semTela = QProcessEnvironment::systemEnvironment();
+  for (const char* v : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) semTela.remove(QString::fromLatin1(v));
+  QProcessEnvironment plataformaInexistente = semTela;
+  plataformaInexistente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("nenhuma-tela"));
+  for (const QProcessEnvironment& env : {semTela, plataformaInexistente}) {
+    const Execucao ajuda = roda({QStringLiteral("--help")}, env);
+    EXPECT_EQ(ajuda.codigo, 0) << ajuda.erros.toStdString();
+    EXPECT_TRUE(ajuda.saida.contains(QStringLiteral("--conninfo"))) << ajuda.saida.toStdString();
+    for (const char* lingua : {"0", "4", "-1"}) {
+      const Execucao e = roda({QStringLiteral("--conninfo"), QString::fromStdString(db_.conninfo()),
+                               QStringLiteral("--language"), QString::fromLatin1(lingua)}, env);
+      EXPECT_EQ(e.codigo, 2) << lingua << e.erros.toStdString();
+      EXPECT_TRUE(e.erros.contains(QStringLiteral("1 (Portuguese), 2 (Spanish), 3 (English)"))) << e.erros.toStdString();
+      EXPECT_TRUE(e.saida.isEmpty());
+    }
+  }
+}
+
+// The four search dialogs opened through the module's export, as the ERP client opens them: each
+// shows the demo plant's rows, and a cancelled one gives no value.
+TEST_F(HostTest, PesquisasAbremComAsLinhasDoBanco) {
+  pa::test::TestDatabase demo{true};
+  struct Caso { const char* nome; const char* objeto; const char* linha; int linhas; };
+  for (const Caso& c : {Caso{"global", "F_PesquisaGlobal", "100101\tPicanha bovina resfriada", 6},
+                        Caso{"global2", "F_PesquisaGlobal2", "100102\tAlcatra bovina resfriada", 6},
+                        Caso{"global5", "F_PesquisaGlobal5", "200104\tFígado bovino congelado", 6},
+                        Caso{"global5report", "F_PesquisaGlobal5Report", "Cortes Torfresma", 5}}) {
+    const Execucao e = roda({QStringLiteral("--conninfo"), QString::fromStdString(demo.conninfo()),
+                             QStringLiteral("--search"), QString::fromLatin1(c.nome), QStringLiteral("--print-search")});
+    EXPECT_EQ(e.codigo, 0) << c.nome << e.erros.toStdString();
+    EXPECT_TRUE(e.saida.contains(QStringLiteral("SEARCH %1 %2\n").arg(QString::fromLatin1(c.objeto)).arg(c.linhas)))
+        << c.nome << e.saida.toStdString();
+    EXPECT_TRUE(e.saida.contains(QString::fromUtf8(c.linha))) << c.nome << e.saida.toStdString();
+    EXPECT_TRUE(e.saida.contains(QStringLiteral("search cancelled\n"))) << c.nome;
+  }
+  EXPECT_EQ(roda({QStringLiteral("--conninfo"), QString::fromStdString(demo.conninfo()), QStringLiteral("--search"),
+                  QStringLiteral("nenhuma")}).codigo, 2);
 }
 
 // The error-code table saved by the operator option: its pages, rasterised as a printer would,

@@ -5,14 +5,19 @@
 #include "production/erros_producao.h"
 #include "production/sql_producao.h"
 
+#include <utility>
+
 namespace pa::production {
 
 bool abreLinhaDaCaixa(Caixa& c, db::Query& Q_LinhaProducao, qint64 idLinha) {
   c.vLinhaProducao = idLinha;
   Q_LinhaProducao.setParam(QStringLiteral("id_linha_producao"), QVariant(qlonglong(idLinha)));
   Q_LinhaProducao.open();
-  c.linha = db::Registro::daLinhaAtual(Q_LinhaProducao);
-  if (c.linha.isEmpty()) return false;
+  db::Registro linha = db::Registro::daLinhaAtual(Q_LinhaProducao);
+  // A line that is not running keeps the box on the line it was read at: its error label comes
+  // from there, not from an empty record that names no layout.
+  if (linha.isEmpty()) return false;
+  c.linha = std::move(linha);
   c.vImprimiEtiquetaErro = c.linha.field(QStringLiteral("imprime_etiqueta_erro")).asInteger();
   return true;
 }

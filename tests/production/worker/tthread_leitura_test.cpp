@@ -3,6 +3,7 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "janela_teste.h"
+#include "labels/mensagens.h"
 #include "peripherals/codepage.h"
 #include "production/erros_producao.h"
 #include "production/sources/fabrica_fonte.h"
@@ -75,7 +76,7 @@ protected:
 
   void selecionaLinha(qint64 id) {
     db::Query q(conexao, QStringLiteral("select id_linha_producao, codigo_empresa, descricao, fornecedor_esteira_automat,"
-                                        " imprime_etiqueta_erro from tovra_pcp.linha_producao where id_linha_producao = :id"));
+                                        " imprime_etiqueta_erro, id_layout_pre_etq_erro from tovra_pcp.linha_producao where id_linha_producao = :id"));
     q.setParam(QStringLiteral("id"), QVariant(qlonglong(id)));
     q.open();
     janela.ctx.linha = db::Registro::daLinhaAtual(q);
@@ -219,6 +220,24 @@ TEST_F(WorkerTest, VerificacoesDaPreEtiquetaGravamUmaLinhaEResponde400) {
     EXPECT_EQ(l[i].stringPlc, casos[i].leitura) << i;
   }
   EXPECT_FALSE(janela.erroThread);
+}
+
+// A pre-label of a line that is not running has no line of its own to take an error layout from:
+// the box is at this station's line, so its error label is that line's, not "layout 0".
+TEST_F(WorkerTest, CaixaDeLinhaInativaTemAEtiquetaDeErroDaLinhaDaEstacao) {
+  const auto antes = labels::mensagensOperador();
+  const auto mensagens = std::make_shared<labels::MensagensRegistradas>();
+  labels::definirMensagensOperador(mensagens);
+  // A layout nobody has: the label job names the layout it was asked for, and prints nothing.
+  banco->exec("update tovra_pcp.linha_producao set imprime_etiqueta_erro = 1, id_layout_pre_etq_erro = 77"
+              " where id_linha_producao = 10");
+  iniciaTorfresma();
+  enviaEEspera(leitura("1000000003"));
+  ASSERT_TRUE(esperar([&] { return respostas == r400(erros::ERROR_0014); })) << respostas.toStdString();
+  labels::definirMensagensOperador(antes);
+  EXPECT_EQ(mensagens->textos(), QStringList{QStringLiteral("Verifique a existência do Layout Informado(77)!")});
+  ASSERT_EQ(registros().size(), 1);
+  EXPECT_EQ(registros()[0].idLinha, 11);  // the row keeps the pre-label's line
 }
 
 TEST_F(WorkerTest, LeituraRepetidaRecebeARespostaDaPrimeiraSemSerOutraCaixa) {
