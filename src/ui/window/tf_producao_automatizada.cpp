@@ -266,7 +266,13 @@ bool TF_ProducaoAutomatizada::criarWorker() {
   Preparo preparo;
   std::unique_ptr<TThreadLeitura> novo = TThreadLeitura::Create(*this, conexao_, preparo);
   avisar(preparo.avisos);
-  if (!novo) return false;
+  if (!novo) {
+    QStringList textos;
+    for (const Aviso& aviso : preparo.avisos) textos << aviso.texto;
+    mostrarParada(motivoSemInicio(textos));
+    Monitoragem(tela_.edtprogresso->toolTip());
+    return false;
+  }
   TThreadLeitura* worker = novo.get();
   workers_.push_back(std::move(novo));
   if (!preparo.emAndamento) {
@@ -324,6 +330,7 @@ void TF_ProducaoAutomatizada::ControlaProcesso(int estado) {
     definirBordas(false);
     vErroThread.store(false);
     ultimaFalha_.clear();
+    motivoFalha_ = {};
     vReiniciaThread.store(tela_.cbReiniciaThread->isChecked());
     tela_.edtprogresso->setText(QStringLiteral("Aguardando a pesagem..."));
     tela_.btnInicio->setText(kParar);
@@ -361,7 +368,7 @@ void TF_ProducaoAutomatizada::ExecutarDepoisThread() {
   if (vErroThread.load()) {
     ControlaProcesso(0);
     // The operator must see why the line stopped, not only that it did.
-    if (!ultimaFalha_.isEmpty()) tela_.edtprogresso->setText(kParado + QStringLiteral(" - ") + ultimaFalha_);
+    if (!ultimaFalha_.isEmpty()) mostrarParada(motivoFalha_);
   }
   if (vReiniciaThread.load() && ThreadLeitura && ThreadLeitura->Terminated()) {
     // Restarting after a fault takes a new worker, as "Iniciar" does.
@@ -493,7 +500,14 @@ void TF_ProducaoAutomatizada::recarregarGrade() {
   btnatualizarClick();
 }
 
+void TF_ProducaoAutomatizada::mostrarParada(const MotivoParada& motivo) {
+  tela_.edtprogresso->setText(motivo.status);
+  tela_.edtprogresso->setToolTip(motivo.detalhe);  // after the text: a new text clears it
+}
+
 void TF_ProducaoAutomatizada::edtprogressoChange(const QString& texto) {
+  // A detail on hover belongs to the text it explains.
+  tela_.edtprogresso->setToolTip(QString());
   QPalette p = tela_.edtprogresso->palette();
   // Red for a stopped line, with or without the reason after "Parado".
   p.setColor(QPalette::Text, texto.startsWith(kParado) ? QColor(Qt::red) : QColor(Qt::black));

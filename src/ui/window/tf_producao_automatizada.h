@@ -3,6 +3,7 @@
 #include "peripherals/receive_slots.h"
 #include "production/sources/fonte_leitura.h"
 #include "production/worker/janela_leitura.h"
+#include "ui/window/motivo_parada.h"
 #include "ui/window/tela_producao.h"
 
 #include <QDate>
@@ -102,6 +103,7 @@ private:
   void encerrarWorkers();
   void definirBordas(bool podeFechar);
   void pintarPainel(const QColor& cor);
+  void mostrarParada(const MotivoParada& motivo);
   QString nomeEstacao() const;
 
   // The database session's loss and return, and the close's wait for the workers: a while on their
@@ -170,6 +172,9 @@ private:
   // once that worker has ended, so that never two workers run for one window.
   bool inicioPendente_ = false;
   QString ultimaFalha_;  // why the last run ended through its fault path
+  MotivoParada motivoFalha_;  // the same in the operator's words
+  // The database session broke and is not back yet: a fault meanwhile is that loss.
+  bool sessaoCaida_ = false;
 };
 
 }  // namespace pa::production::window

@@ -145,6 +145,9 @@ TEST_F(SessaoDaJanelaTest, SessaoTerminadaNoMeioDaLinha) {
   EXPECT_EQ(linhasComLeitura(kLeitura), 1);
   EXPECT_TRUE(esperar([&] { return logContem(QStringLiteral("Sessão com o banco de dados restabelecida")); }));
   EXPECT_TRUE(logContem(QStringLiteral("Sessão com o banco de dados perdida: ")));
+  // Why the line stopped, in plain words first; the server's own text only on hover.
+  EXPECT_EQ(status(), QStringLiteral("Parado – sessão com o banco de dados perdida"));
+  EXPECT_TRUE(componente<QLineEdit>("edtprogresso")->toolTip().startsWith(erros::ERROR_9999 + QStringLiteral(" - ")));
   EXPECT_FALSE(conexao().sessaoPerdida());
   EXPECT_EQ(conexao().handle(), host.get());
   EXPECT_EQ(PQstatus(host.get()), CONNECTION_OK);
