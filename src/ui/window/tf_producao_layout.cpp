@@ -1,3 +1,4 @@
+#include "ui/window/ajuste_colunas.h"
 #include "ui/window/cores.h"
 #include "ui/window/grade_producao.h"
 #include "ui/window/tf_producao_automatizada.h"
@@ -113,7 +114,9 @@ void TF_ProducaoAutomatizada::construirLayout() {
   tela_.cxGrid1->setModel(grade_);
   tela_.cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tela_.cxGrid1->setSelectionMode(QAbstractItemView::NoSelection);
-  tela_.cxGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Columns fitted to their contents may not all fit a small window: each stays reachable.
+  tela_.cxGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  tela_.cxGrid1->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   tela_.cxGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   tela_.cxGrid1->verticalHeader()->hide();
   tela_.cxGrid1->verticalHeader()->setDefaultSectionSize(tela_.cxGrid1->fontMetrics().height() + 6);
@@ -121,8 +124,7 @@ void TF_ProducaoAutomatizada::construirLayout() {
   tela_.cxGrid1->horizontalHeader()->setStretchLastSection(true);
   tela_.cxGrid1->horizontalHeader()->setSectionsMovable(false);
   tela_.cxGrid1->setSortingEnabled(false);
-  const auto& colunas = colunasGrade();
-  for (int i = 0; i < static_cast<int>(colunas.size()); ++i) tela_.cxGrid1->setColumnWidth(i, colunas[static_cast<std::size_t>(i)].largura);
+  new AjusteColunas(tela_.cxGrid1);
   centro->addWidget(tela_.cxGrid1, 1);
 
   auto* faixaDireita = new QVBoxLayout;
