@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
@@ -92,6 +93,7 @@ void TF_ProducaoAutomatizada::construirLayout() {
   tela_.btnInicio->setFont(fonteDeTamanho(font(), 20, true));
   tela_.btnInicio->setStyleSheet(QStringLiteral("color: white; background: transparent; border: none;"));
   tela_.btnInicio->setFocusPolicy(Qt::NoFocus);
+  tela_.btnInicio->setToolTip(QCoreApplication::translate("TF_ProducaoAutomatizada", "Iniciar ou parar a linha (F10)"));
   inicio->addWidget(tela_.btnInicio);
   topo->addWidget(tela_.pnInicio, 1, 3, Qt::AlignRight);
   topo->setColumnStretch(0, 3);
@@ -155,11 +157,16 @@ void TF_ProducaoAutomatizada::construirLayout() {
   leg->addWidget(tela_.pnERROR_0005);
   leg->addWidget(nomeado(new QLabel(QStringLiteral("Caixa já utilizada"), legenda), "lbERROR_0005"));
   tela_.lblTituloAtalho = nomeado(new QLabel(QStringLiteral("F10"), legenda), "lblTituloAtalho");
-  tela_.Label4 = nomeado(new QLabel(QStringLiteral("- Parar Automação Asuan"), legenda), "Label4");
+  // F10 starts and stops every line: its hint is shown and says both.
+  tela_.lblTituloAtalho->setFont(titulo->font());
+  tela_.Label4 = nomeado(new QLabel(QCoreApplication::translate("TF_ProducaoAutomatizada", "- Iniciar / Parar a linha"), legenda),
+                         "Label4");
+  leg->addSpacing(12);
+  leg->addWidget(tela_.lblTituloAtalho);
+  leg->addWidget(tela_.Label4);
   tela_.cbMonitorar = nomeado(new QCheckBox(QStringLiteral("Monitorar"), legenda), "cbMonitorar");
   tela_.cbReiniciaThread = nomeado(new QCheckBox(QStringLiteral("Reiniciar Processo Automaticamente"), legenda), "cbReiniciaThread");
-  for (QWidget* w : {static_cast<QWidget*>(tela_.lblTituloAtalho), static_cast<QWidget*>(tela_.Label4),
-                     static_cast<QWidget*>(tela_.cbMonitorar), static_cast<QWidget*>(tela_.cbReiniciaThread)}) {
+  for (QWidget* w : {static_cast<QWidget*>(tela_.cbMonitorar), static_cast<QWidget*>(tela_.cbReiniciaThread)}) {
     w->setVisible(false);
     leg->addWidget(w);
   }

@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -123,6 +124,18 @@ TEST_F(JanelaTest, GradeMostraOsRegistrosDoDiaDaLinhaOuDeTodas) {
   ASSERT_EQ(mensagens.size(), 5);
   EXPECT_EQ(mensagens.first(), QStringLiteral("falha de comunicação qualquer"));
   EXPECT_EQ(mensagens.last(), QStringLiteral("Gerado Lote Entrada"));
+}
+
+// The operator sees what F10 does (it starts and stops any line: F10DuasVezesIniciaEParaALinha).
+TEST_F(JanelaTest, F10MostraSuaDica) {
+  auto* tecla = componente<QLabel>("lblTituloAtalho");
+  auto* dica = componente<QLabel>("Label4");
+  EXPECT_TRUE(tecla->isVisible());
+  EXPECT_TRUE(dica->isVisible());
+  EXPECT_EQ(tecla->text(), QStringLiteral("F10"));
+  EXPECT_EQ(dica->text(), QStringLiteral("- Iniciar / Parar a linha"));
+  const QString dicaDoBotao = componente<QPushButton>("btnInicio")->toolTip();
+  EXPECT_TRUE(dicaDoBotao.contains(QStringLiteral("F10"))) << dicaDoBotao.toStdString();
 }
 
 // Every column as wide as its header and its widest cell, the new rows' included; at a small
