@@ -6,6 +6,7 @@
 #include "module/rotinas.h"
 #include "production/sources/fabrica_fonte.h"
 #include "production/worker/tthread_leitura.h"
+#include "ui/window/alarme_parada.h"
 #include "ui/window/cores.h"
 #include "ui/window/grade_producao.h"
 #include "ui/window/mostrar_erro.h"
@@ -331,6 +332,7 @@ void TF_ProducaoAutomatizada::ControlaProcesso(int estado) {
     vErroThread.store(false);
     ultimaFalha_.clear();
     motivoFalha_ = {};
+    alarme_->reconhecer();
     vReiniciaThread.store(tela_.cbReiniciaThread->isChecked());
     tela_.edtprogresso->setText(QStringLiteral("Aguardando a pesagem..."));
     tela_.btnInicio->setText(kParar);
@@ -369,6 +371,7 @@ void TF_ProducaoAutomatizada::ExecutarDepoisThread() {
     ControlaProcesso(0);
     // The operator must see why the line stopped, not only that it did.
     if (!ultimaFalha_.isEmpty()) mostrarParada(motivoFalha_);
+    alarme_->disparar();  // a restart below silences it again
   }
   if (vReiniciaThread.load() && ThreadLeitura && ThreadLeitura->Terminated()) {
     // Restarting after a fault takes a new worker, as "Iniciar" does.
@@ -416,8 +419,10 @@ void TF_ProducaoAutomatizada::TimerThreadTimer() {
 bool TF_ProducaoAutomatizada::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
       static_cast<QWidget*>(watched)->window() == this) {
+    alarme_->reconhecer();  // any key: the operator has seen it
     if (FormKeyDown(static_cast<QKeyEvent*>(event)->key())) return true;
   }
+  if (watched == tela_.edtprogresso && event->type() == QEvent::MouseButtonPress) alarme_->reconhecer();
   if (watched == tela_.DBLookupComboBox1 && event->type() == QEvent::FocusOut) AtualizaBotaoInicio();
   return QWidget::eventFilter(watched, event);
 }

@@ -26,6 +26,7 @@ class TThreadLeitura;
 
 namespace pa::production::window {
 
+class AlarmeParada;
 class GradeProducaoModel;
 
 // The automated production monitor: the operator picks a line and a date, starts and stops the
@@ -54,6 +55,7 @@ public:
   bool erroThread() const { return vErroThread.load(); }
   bool temWorker() const { return !workers_.empty(); }
   GradeProducaoModel& grade() const { return *grade_; }
+  const AlarmeParada& alarme() const { return *alarme_; }
 
   // JanelaLeitura
   ContextoLinha contexto() const override;
@@ -125,6 +127,7 @@ private:
   TelaProducao tela_;
   DadosJanela dados_;
   GradeProducaoModel* grade_ = nullptr;
+  AlarmeParada* alarme_ = nullptr;  // a fault stop flashes the status line until acknowledged
   // What the grid's rows were read for; another date or line reads them again.
   struct VistaGrade {
     QDate dia;

@@ -1,4 +1,5 @@
 #include "ui/window/ajuste_colunas.h"
+#include "ui/window/alarme_parada.h"
 #include "ui/window/cores.h"
 #include "ui/window/grade_producao.h"
 #include "ui/window/tf_producao_automatizada.h"
@@ -105,6 +106,7 @@ void TF_ProducaoAutomatizada::construirLayout() {
   tela_.edtprogresso->setFocusPolicy(Qt::NoFocus);
   tela_.edtprogresso->setFont(fonteDeTamanho(font(), 32));
   topo->addWidget(tela_.edtprogresso, 2, 0, 1, 4);
+  alarme_ = new AlarmeParada(tela_.edtprogresso);
   raiz->addWidget(tela_.pnTopo);
 
   // Centre: the grid, with the refresh and error-table buttons on its right.

@@ -8,6 +8,7 @@
 #include "scripted_opc_server.h"
 #include "production/erros_producao.h"
 #include "production/worker/tthread_leitura.h"
+#include "ui/window/alarme_parada.h"
 #include "qt_app.h"
 #include "vigia_modal.h"
 
@@ -120,6 +121,7 @@ TEST_F(JanelaAsuanTest, LinhaDoPlcDeF10AF10EPlcQueSomeParaALinhaComMotivo) {
   ASSERT_TRUE(esperar([&] { return status->text() == QStringLiteral("Parado – CLP sem resposta"); }))
       << status->text().toStdString();
   EXPECT_TRUE(status->toolTip().startsWith(erros::ERROR_9996)) << status->toolTip().toStdString();
+  EXPECT_TRUE(janela->alarme().ativo());
   EXPECT_EQ(componente<QPushButton>("btnInicio")->text(), QStringLiteral("Iniciar"));
   EXPECT_FALSE(timer->isActive());
   EXPECT_EQ(mensagensDaLinha().last(), erros::ERROR_9996);

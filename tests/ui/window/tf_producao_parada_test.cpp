@@ -1,17 +1,21 @@
 // Why the line stopped, as the operator reads it: the status line leads with the reason in plain
-// words, the technical text behind it on hover.
+// words, the technical text behind it on hover, and flashes until someone acknowledges it.
 #include "db/query.h"
 #include "janela_fixture.h"
 #include "module/data_module.h"
 #include "peripherals/codepage.h"
 #include "production/worker/tthread_leitura.h"
+#include "ui/window/alarme_parada.h"
+#include "ui/window/cores.h"
 #include "vigia_modal.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 
 namespace pa::production::window::test {
 namespace {
@@ -66,6 +70,11 @@ TEST_F(ParadaDaLinhaTest, PortaOcupadaDizQualPortaEOStatusDizPorQueParou) {
   // The reason first, in the operator's words; the library's text only on hover.
   EXPECT_EQ(status()->text(), QStringLiteral("Parado – Não foi possível abrir a porta de comunicação \"%1\"").arg(porta));
   EXPECT_TRUE(status()->toolTip().contains(aviso)) << status()->toolTip().toStdString();
+
+  // The alarm flashes until a key acknowledges it.
+  ASSERT_TRUE(janela->alarme().ativo());
+  QTest::keyClick(componente<QWidget>("cxGrid1"), Qt::Key_Escape);
+  EXPECT_FALSE(janela->alarme().ativo());
 }
 
 TEST_F(ParadaDaLinhaTest, EsteiraQueCaiParaALinhaComOMotivoPrimeiro) {
@@ -82,6 +91,17 @@ TEST_F(ParadaDaLinhaTest, EsteiraQueCaiParaALinhaComOMotivoPrimeiro) {
       << status()->toolTip().toStdString();
   EXPECT_EQ(status()->palette().color(QPalette::Text), QColor(Qt::red));
 
+  // The alarm flashes the status line until the operator clicks it.
+  ASSERT_TRUE(janela->alarme().ativo());
+  const QColor normal = QApplication::palette(status()).color(QPalette::Base);
+  const auto fundo = [&] { return status()->palette().color(QPalette::Base); };
+  EXPECT_TRUE(esperar([&] { return fundo() == cores::errosGerais(); }));
+  EXPECT_TRUE(esperar([&] { return fundo() == normal; }));  // and back: it flashes
+  EXPECT_TRUE(esperar([&] { return fundo() == cores::errosGerais(); }));
+  QTest::mouseClick(status(), Qt::LeftButton);
+  EXPECT_FALSE(janela->alarme().ativo());
+  EXPECT_EQ(fundo(), normal);
+
   // A stop by hand is no fault: nothing is left on hover.
   componente<QPushButton>("btnInicio")->click();
   ASSERT_TRUE(controlador.waitForNewConnection(5000));
@@ -89,6 +109,7 @@ TEST_F(ParadaDaLinhaTest, EsteiraQueCaiParaALinhaComOMotivoPrimeiro) {
   ASSERT_TRUE(esperar([&] { return !janela->temWorker(); }));
   EXPECT_EQ(status()->text(), QStringLiteral("Parado"));
   EXPECT_TRUE(status()->toolTip().isEmpty()) << status()->toolTip().toStdString();
+  EXPECT_FALSE(janela->alarme().ativo());
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+#include "ui/window/alarme_parada.h"
+
+#include "ui/labels/mensagem_padrao.h"
+#include "ui/window/cores.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace pa::production::window {
+
+namespace {
+constexpr int kMeioPiscaMs = 500;
+}
+
+AlarmeParada::AlarmeParada(QLineEdit* status) : QObject(status), status_(status), pisca_(new QTimer(this)) {
+  pisca_->setObjectName(QStringLiteral("piscaAlarme"));
+  pisca_->setInterval(kMeioPiscaMs);
+  connect(pisca_, &QTimer::timeout, this, [this] { alternar(); });
+}
+
+void AlarmeParada::disparar() {
+  if (!pisca_->isActive()) pisca_->start();
+  pintar(true);
+  labels::tocarSomErro();
+}
+
+void AlarmeParada::reconhecer() {
+  pisca_->stop();
+  pintar(false);
+}
+
+bool AlarmeParada::ativo() const { return pisca_->isActive(); }
+
+void AlarmeParada::alternar() { pintar(!aceso_); }
+
+void AlarmeParada::pintar(bool aceso) {
+  aceso_ = aceso;
+  QPalette p = status_->palette();
+  p.setColor(QPalette::Base, aceso ? cores::errosGerais() : QApplication::palette(status_).color(QPalette::Base));
+  status_->setPalette(p);
+}
+
+}  // namespace pa::production::window
