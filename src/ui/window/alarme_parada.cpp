@@ -11,7 +11,9 @@ namespace pa::production::window {
 
 namespace {
 constexpr int kMeioPiscaMs = 500;
-}
+// The sound again every few seconds: one beep is easily missed on a loud floor.
+constexpr int kPiscasPorSom = 10;
+}  // namespace
 
 AlarmeParada::AlarmeParada(QLineEdit* status) : QObject(status), status_(status), pisca_(new QTimer(this)) {
   pisca_->setObjectName(QStringLiteral("piscaAlarme"));
@@ -21,6 +23,7 @@ AlarmeParada::AlarmeParada(QLineEdit* status) : QObject(status), status_(status)
 
 void AlarmeParada::disparar() {
   if (!pisca_->isActive()) pisca_->start();
+  piscas_ = 0;
   pintar(true);
   labels::tocarSomErro();
 }
@@ -32,7 +35,10 @@ void AlarmeParada::reconhecer() {
 
 bool AlarmeParada::ativo() const { return pisca_->isActive(); }
 
-void AlarmeParada::alternar() { pintar(!aceso_); }
+void AlarmeParada::alternar() {
+  pintar(!aceso_);
+  if (++piscas_ % kPiscasPorSom == 0) labels::tocarSomErro();
+}
 
 void AlarmeParada::pintar(bool aceso) {
   aceso_ = aceso;

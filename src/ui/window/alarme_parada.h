@@ -8,8 +8,8 @@ class QTimer;
 namespace pa::production::window {
 
 // A line that stopped on a fault must be noticed by an operator who is not looking at the screen:
-// the status line flashes and the station's error sound plays until someone acknowledges it. The
-// flashing is a timer that wakes only while the alarm is on.
+// the status line flashes and the station's error sound plays, again every few seconds, until
+// someone acknowledges it. The flashing is a timer that runs only while the alarm is on.
 class AlarmeParada : public QObject {
 public:
   explicit AlarmeParada(QLineEdit* status);
@@ -17,7 +17,6 @@ public:
   void disparar();
   void reconhecer();
   bool ativo() const;
-  bool aceso() const { return aceso_; }  // the flash is in its alarm colour now
 
 private:
   void alternar();
@@ -26,6 +25,7 @@ private:
   QLineEdit* status_;
   QTimer* pisca_;
   bool aceso_ = false;
+  int piscas_ = 0;
 };
 
 }  // namespace pa::production::window
