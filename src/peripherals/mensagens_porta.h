@@ -11,8 +11,12 @@ inline const QString kTituloAdvertencia = QStringLiteral(".:: Advertência ::.")
 // host + ":" + port).
 QString mensagemPortaInexistente(const QString& porta);
 
-// A conveyor socket that could not be opened; `erro` is the socket's error text.
-QString mensagemFalhaAbrirPorta(const QString& erro);
+// How every port-open failure starts; whoever reads the message back looks for this.
+inline const QString kFalhaAbrirPorta = QStringLiteral("Não foi possível abrir a porta de comunicação");
+
+// A conveyor socket that could not be opened: names the port (or host:port), then `erro`, the
+// socket's error text.
+QString mensagemFalhaAbrirPorta(const QString& porta, const QString& erro);
 
 // A scale socket that could not be opened: names the address, then the error on its own line.
 QString mensagemFalhaAbrirPortaIp(const QString& host, quint16 porta, const QString& erro);

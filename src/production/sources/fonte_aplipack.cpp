@@ -28,7 +28,8 @@ Preparo FonteAplipack::preparar() {
   Preparo p;
   if (porta_ == 0 || host_.isEmpty()) {
     falhaAbertura_ =
-        peripherals::mensagemFalhaAbrirPorta(QStringLiteral("Host ou porta de automatização não parametrizados para a linha"));
+        peripherals::mensagemFalhaAbrirPorta(host_ + QLatin1Char(':') + QString::number(porta_),
+                                             QStringLiteral("Host ou porta de automatização não parametrizados para a linha"));
     p.avisos.append({peripherals::kTituloAdvertencia, falhaAbertura_});
     return p;
   }

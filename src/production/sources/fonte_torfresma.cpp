@@ -19,7 +19,7 @@ Preparo FonteTorfresma::preparar() {
   if (porta_ == 0) erro = QStringLiteral("Porta de automatização não parametrizada para a linha");
   else if (servidor->open(porta_, &erro)) return {};
   // The line runs all the same and ends at once through its fault path, saying why.
-  falhaAbertura_ = peripherals::mensagemFalhaAbrirPorta(erro);
+  falhaAbertura_ = peripherals::mensagemFalhaAbrirPorta(QString::number(porta_), erro);
   Preparo p;
   p.avisos.append({peripherals::kTituloAdvertencia, falhaAbertura_});
   return p;

@@ -1,5 +1,6 @@
 // The window as the reading worker sees it. Calls from the worker's thread touch only the guarded
 // fields; everything that changes a widget is queued to the user-interface thread.
+#include "db/connection.h"
 #include "db/query.h"
 #include "module/data_module.h"
 #include "ui/window/mostrar_erro.h"
@@ -59,7 +60,9 @@ void TF_ProducaoAutomatizada::postarFalha(const QString& texto) {
       this,
       [this, texto] {
         ultimaFalha_ = texto;
-        tela_.edtprogresso->setText(texto);
+        // The session's loss reaches the window before the fault it caused.
+        motivoFalha_ = sessaoCaida_ || conexao_.sessaoPerdida() ? motivoSessaoPerdida(texto) : motivoDaFalha(texto);
+        mostrarParada(motivoFalha_);
         Monitoragem(texto);
       },
       Qt::QueuedConnection);

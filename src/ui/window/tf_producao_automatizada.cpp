@@ -6,6 +6,7 @@
 #include "module/rotinas.h"
 #include "production/sources/fabrica_fonte.h"
 #include "production/worker/tthread_leitura.h"
+#include "ui/window/alarme_parada.h"
 #include "ui/window/cores.h"
 #include "ui/window/grade_producao.h"
 #include "ui/window/mostrar_erro.h"
@@ -266,7 +267,13 @@ bool TF_ProducaoAutomatizada::criarWorker() {
   Preparo preparo;
   std::unique_ptr<TThreadLeitura> novo = TThreadLeitura::Create(*this, conexao_, preparo);
   avisar(preparo.avisos);
-  if (!novo) return false;
+  if (!novo) {
+    QStringList textos;
+    for (const Aviso& aviso : preparo.avisos) textos << aviso.texto;
+    mostrarParada(motivoSemInicio(textos));
+    Monitoragem(tela_.edtprogresso->toolTip());
+    return false;
+  }
   TThreadLeitura* worker = novo.get();
   workers_.push_back(std::move(novo));
   if (!preparo.emAndamento) {
@@ -324,6 +331,8 @@ void TF_ProducaoAutomatizada::ControlaProcesso(int estado) {
     definirBordas(false);
     vErroThread.store(false);
     ultimaFalha_.clear();
+    motivoFalha_ = {};
+    alarme_->reconhecer();
     vReiniciaThread.store(tela_.cbReiniciaThread->isChecked());
     tela_.edtprogresso->setText(QStringLiteral("Aguardando a pesagem..."));
     tela_.btnInicio->setText(kParar);
@@ -361,7 +370,8 @@ void TF_ProducaoAutomatizada::ExecutarDepoisThread() {
   if (vErroThread.load()) {
     ControlaProcesso(0);
     // The operator must see why the line stopped, not only that it did.
-    if (!ultimaFalha_.isEmpty()) tela_.edtprogresso->setText(kParado + QStringLiteral(" - ") + ultimaFalha_);
+    if (!ultimaFalha_.isEmpty()) mostrarParada(motivoFalha_);
+    alarme_->disparar();  // a restart below silences it again
   }
   if (vReiniciaThread.load() && ThreadLeitura && ThreadLeitura->Terminated()) {
     // Restarting after a fault takes a new worker, as "Iniciar" does.
@@ -409,8 +419,10 @@ void TF_ProducaoAutomatizada::TimerThreadTimer() {
 bool TF_ProducaoAutomatizada::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
       static_cast<QWidget*>(watched)->window() == this) {
+    alarme_->reconhecer();  // any key: the operator has seen it
     if (FormKeyDown(static_cast<QKeyEvent*>(event)->key())) return true;
   }
+  if (watched == tela_.edtprogresso && event->type() == QEvent::MouseButtonPress) alarme_->reconhecer();
   if (watched == tela_.DBLookupComboBox1 && event->type() == QEvent::FocusOut) AtualizaBotaoInicio();
   return QWidget::eventFilter(watched, event);
 }
@@ -493,7 +505,14 @@ void TF_ProducaoAutomatizada::recarregarGrade() {
   btnatualizarClick();
 }
 
+void TF_ProducaoAutomatizada::mostrarParada(const MotivoParada& motivo) {
+  tela_.edtprogresso->setText(motivo.status);
+  tela_.edtprogresso->setToolTip(motivo.detalhe);  // after the text: a new text clears it
+}
+
 void TF_ProducaoAutomatizada::edtprogressoChange(const QString& texto) {
+  // A detail on hover belongs to the text it explains.
+  tela_.edtprogresso->setToolTip(QString());
   QPalette p = tela_.edtprogresso->palette();
   // Red for a stopped line, with or without the reason after "Parado".
   p.setColor(QPalette::Text, texto.startsWith(kParado) ? QColor(Qt::red) : QColor(Qt::black));

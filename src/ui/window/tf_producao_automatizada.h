@@ -3,6 +3,7 @@
 #include "peripherals/receive_slots.h"
 #include "production/sources/fonte_leitura.h"
 #include "production/worker/janela_leitura.h"
+#include "ui/window/motivo_parada.h"
 #include "ui/window/tela_producao.h"
 
 #include <QDate>
@@ -25,6 +26,7 @@ class TThreadLeitura;
 
 namespace pa::production::window {
 
+class AlarmeParada;
 class GradeProducaoModel;
 
 // The automated production monitor: the operator picks a line and a date, starts and stops the
@@ -53,6 +55,7 @@ public:
   bool erroThread() const { return vErroThread.load(); }
   bool temWorker() const { return !workers_.empty(); }
   GradeProducaoModel& grade() const { return *grade_; }
+  const AlarmeParada& alarme() const { return *alarme_; }
 
   // JanelaLeitura
   ContextoLinha contexto() const override;
@@ -102,6 +105,7 @@ private:
   void encerrarWorkers();
   void definirBordas(bool podeFechar);
   void pintarPainel(const QColor& cor);
+  void mostrarParada(const MotivoParada& motivo);
   QString nomeEstacao() const;
 
   // The database session's loss and return, and the close's wait for the workers: a while on their
@@ -123,6 +127,7 @@ private:
   TelaProducao tela_;
   DadosJanela dados_;
   GradeProducaoModel* grade_ = nullptr;
+  AlarmeParada* alarme_ = nullptr;  // a fault stop flashes the status line until acknowledged
   // What the grid's rows were read for; another date or line reads them again.
   struct VistaGrade {
     QDate dia;
@@ -170,6 +175,9 @@ private:
   // once that worker has ended, so that never two workers run for one window.
   bool inicioPendente_ = false;
   QString ultimaFalha_;  // why the last run ended through its fault path
+  MotivoParada motivoFalha_;  // the same in the operator's words
+  // The database session broke and is not back yet: a fault meanwhile is that loss.
+  bool sessaoCaida_ = false;
 };
 
 }  // namespace pa::production::window

@@ -1,9 +1,12 @@
+#include "ui/window/ajuste_colunas.h"
+#include "ui/window/alarme_parada.h"
 #include "ui/window/cores.h"
 #include "ui/window/grade_producao.h"
 #include "ui/window/tf_producao_automatizada.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
@@ -91,6 +94,7 @@ void TF_ProducaoAutomatizada::construirLayout() {
   tela_.btnInicio->setFont(fonteDeTamanho(font(), 20, true));
   tela_.btnInicio->setStyleSheet(QStringLiteral("color: white; background: transparent; border: none;"));
   tela_.btnInicio->setFocusPolicy(Qt::NoFocus);
+  tela_.btnInicio->setToolTip(QCoreApplication::translate("TF_ProducaoAutomatizada", "Iniciar ou parar a linha (F10)"));
   inicio->addWidget(tela_.btnInicio);
   topo->addWidget(tela_.pnInicio, 1, 3, Qt::AlignRight);
   topo->setColumnStretch(0, 3);
@@ -102,6 +106,7 @@ void TF_ProducaoAutomatizada::construirLayout() {
   tela_.edtprogresso->setFocusPolicy(Qt::NoFocus);
   tela_.edtprogresso->setFont(fonteDeTamanho(font(), 32));
   topo->addWidget(tela_.edtprogresso, 2, 0, 1, 4);
+  alarme_ = new AlarmeParada(tela_.edtprogresso);
   raiz->addWidget(tela_.pnTopo);
 
   // Centre: the grid, with the refresh and error-table buttons on its right.
@@ -113,7 +118,9 @@ void TF_ProducaoAutomatizada::construirLayout() {
   tela_.cxGrid1->setModel(grade_);
   tela_.cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tela_.cxGrid1->setSelectionMode(QAbstractItemView::NoSelection);
-  tela_.cxGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Columns fitted to their contents may not all fit a small window: each stays reachable.
+  tela_.cxGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  tela_.cxGrid1->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   tela_.cxGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   tela_.cxGrid1->verticalHeader()->hide();
   tela_.cxGrid1->verticalHeader()->setDefaultSectionSize(tela_.cxGrid1->fontMetrics().height() + 6);
@@ -121,8 +128,7 @@ void TF_ProducaoAutomatizada::construirLayout() {
   tela_.cxGrid1->horizontalHeader()->setStretchLastSection(true);
   tela_.cxGrid1->horizontalHeader()->setSectionsMovable(false);
   tela_.cxGrid1->setSortingEnabled(false);
-  const auto& colunas = colunasGrade();
-  for (int i = 0; i < static_cast<int>(colunas.size()); ++i) tela_.cxGrid1->setColumnWidth(i, colunas[static_cast<std::size_t>(i)].largura);
+  new AjusteColunas(tela_.cxGrid1);
   centro->addWidget(tela_.cxGrid1, 1);
 
   auto* faixaDireita = new QVBoxLayout;
@@ -153,11 +159,16 @@ void TF_ProducaoAutomatizada::construirLayout() {
   leg->addWidget(tela_.pnERROR_0005);
   leg->addWidget(nomeado(new QLabel(QStringLiteral("Caixa já utilizada"), legenda), "lbERROR_0005"));
   tela_.lblTituloAtalho = nomeado(new QLabel(QStringLiteral("F10"), legenda), "lblTituloAtalho");
-  tela_.Label4 = nomeado(new QLabel(QStringLiteral("- Parar Automação Asuan"), legenda), "Label4");
+  // F10 starts and stops every line: its hint is shown and says both.
+  tela_.lblTituloAtalho->setFont(titulo->font());
+  tela_.Label4 = nomeado(new QLabel(QCoreApplication::translate("TF_ProducaoAutomatizada", "- Iniciar / Parar a linha"), legenda),
+                         "Label4");
+  leg->addSpacing(12);
+  leg->addWidget(tela_.lblTituloAtalho);
+  leg->addWidget(tela_.Label4);
   tela_.cbMonitorar = nomeado(new QCheckBox(QStringLiteral("Monitorar"), legenda), "cbMonitorar");
   tela_.cbReiniciaThread = nomeado(new QCheckBox(QStringLiteral("Reiniciar Processo Automaticamente"), legenda), "cbReiniciaThread");
-  for (QWidget* w : {static_cast<QWidget*>(tela_.lblTituloAtalho), static_cast<QWidget*>(tela_.Label4),
-                     static_cast<QWidget*>(tela_.cbMonitorar), static_cast<QWidget*>(tela_.cbReiniciaThread)}) {
+  for (QWidget* w : {static_cast<QWidget*>(tela_.cbMonitorar), static_cast<QWidget*>(tela_.cbReiniciaThread)}) {
     w->setVisible(false);
     leg->addWidget(w);
   }

@@ -67,16 +67,19 @@ void TF_ProducaoAutomatizada::encerrarObservacaoSessao() {
 }
 
 void TF_ProducaoAutomatizada::aoPerderSessao(const QString& motivo) {
+  sessaoCaida_ = true;
   Monitoragem(QStringLiteral("Sessão com o banco de dados perdida: ") + motivo);
   tela_.edtprogresso->setText(reinicioSessao_->isActive() ? kReinicioAguardaSessao : kSessaoPerdida);
 }
 
 void TF_ProducaoAutomatizada::aoRestabelecerSessao() {
+  sessaoCaida_ = false;
   Monitoragem(kSessaoRestabelecida);
-  if (tela_.edtprogresso->text() == kSessaoPerdida || tela_.edtprogresso->text() == kReinicioAguardaSessao)
-    tela_.edtprogresso->setText(ThreadLeitura         ? kSessaoRestabelecida
-                          : ultimaFalha_.isEmpty() ? QStringLiteral("Parado")
-                                                   : QStringLiteral("Parado - ") + ultimaFalha_);
+  if (tela_.edtprogresso->text() == kSessaoPerdida || tela_.edtprogresso->text() == kReinicioAguardaSessao) {
+    if (ThreadLeitura) tela_.edtprogresso->setText(kSessaoRestabelecida);
+    else if (ultimaFalha_.isEmpty()) tela_.edtprogresso->setText(QStringLiteral("Parado"));
+    else mostrarParada(motivoFalha_);
+  }
   // Fault rows kept while the session was away are written now: show them.
   if (dados_.MainTable->isOpen()) protegido(this, [this] { btnatualizarClick(); });
   if (reinicioSessao_->isActive()) tentarReinicioAguardandoSessao();
@@ -109,7 +112,8 @@ void TF_ProducaoAutomatizada::tentarReinicioAguardandoSessao() {
 
 void TF_ProducaoAutomatizada::avisarSessaoAoParar() {
   // A run that ended because the session broke: "Parado" alone would not say why.
-  if (!ThreadLeitura && !reinicioSessao_->isActive() && conexao_.sessaoPerdida()) tela_.edtprogresso->setText(kSessaoPerdida);
+  if (!ThreadLeitura && !reinicioSessao_->isActive() && conexao_.sessaoPerdida())
+    mostrarParada(motivoSessaoPerdida(ultimaFalha_.isEmpty() ? kSessaoPerdida : ultimaFalha_));
 }
 
 void TF_ProducaoAutomatizada::esperarWorkersComLimite() {

@@ -8,6 +8,7 @@
 #include "scripted_opc_server.h"
 #include "production/erros_producao.h"
 #include "production/worker/tthread_leitura.h"
+#include "ui/window/alarme_parada.h"
 #include "qt_app.h"
 #include "vigia_modal.h"
 
@@ -117,8 +118,10 @@ TEST_F(JanelaAsuanTest, LinhaDoPlcDeF10AF10EPlcQueSomeParaALinhaComMotivo) {
   teclaF10();
   ASSERT_TRUE(esperar([&] { return passos(*sim).count(QStringLiteral("DSR=1")) == 4; }));
   sim->kill();
-  ASSERT_TRUE(esperar([&] { return status->text().startsWith(QStringLiteral("Parado - ") + erros::ERROR_9996); }))
+  ASSERT_TRUE(esperar([&] { return status->text() == QStringLiteral("Parado – CLP sem resposta"); }))
       << status->text().toStdString();
+  EXPECT_TRUE(status->toolTip().startsWith(erros::ERROR_9996)) << status->toolTip().toStdString();
+  EXPECT_TRUE(janela->alarme().ativo());
   EXPECT_EQ(componente<QPushButton>("btnInicio")->text(), QStringLiteral("Iniciar"));
   EXPECT_FALSE(timer->isActive());
   EXPECT_EQ(mensagensDaLinha().last(), erros::ERROR_9996);
@@ -199,9 +202,9 @@ TEST_F(JanelaAsuanTest, ServidorInalcancavelAvisaRegistraEParaComMotivo) {
   teclaF10();
   // Set-up errors are logged and the line starts all the same; its first look at the PLC stops it.
   auto* status = componente<QLineEdit>("edtprogresso");
-  ASSERT_TRUE(esperar([&] { return status->text().startsWith(QStringLiteral("Parado - ") + erros::ERROR_9996); }))
+  ASSERT_TRUE(esperar([&] { return status->text() == QStringLiteral("Parado – CLP sem resposta"); }))
       << status->text().toStdString();
-  EXPECT_TRUE(status->text().contains(QStringLiteral("Servidor de tags não encontrado")));
+  EXPECT_TRUE(status->toolTip().contains(QStringLiteral("Servidor de tags não encontrado")));
   EXPECT_EQ(avisos, QStringList{QStringLiteral(".:: Advertência ::. | ") + erros::ERROR_9995});
   EXPECT_EQ(mensagensDaLinha(), (QStringList{erros::ERROR_9996, erros::ERROR_9996}));
   EXPECT_EQ(componente<QPushButton>("btnInicio")->text(), QStringLiteral("Iniciar"));

@@ -69,9 +69,10 @@ TEST_F(FimDoWorkerTest, FalhaDoWorkerVoltaAJanelaAoEstadoParado) {
   EXPECT_EQ(componente<QPushButton>("btnInicio")->text(), QStringLiteral("Iniciar"));
   // The status line says why, in the stopped line's red.
   auto* status = componente<QLineEdit>("edtprogresso");
-  EXPECT_TRUE(status->text().startsWith(QStringLiteral("Parado - ERROR_9999: Erro geral - ")) &&
-              status->text().contains(QStringLiteral("amostra")))
-      << status->text().toStdString();
+  EXPECT_EQ(status->text(), QStringLiteral("Parado – ERROR_9999: Erro geral"));
+  EXPECT_TRUE(status->toolTip().startsWith(QStringLiteral("ERROR_9999: Erro geral - ")) &&
+              status->toolTip().contains(QStringLiteral("amostra")))
+      << status->toolTip().toStdString();
   EXPECT_EQ(status->palette().color(QPalette::Text), QColor(Qt::red));
   EXPECT_EQ(componente<QFrame>("pnInicio")->palette().color(QPalette::Window), cores::pronto());
   EXPECT_TRUE(componente<QComboBox>("DBLookupComboBox1")->isEnabled());

@@ -7,6 +7,7 @@
 #include "peripherals/codepage.h"
 #include "production/erros_producao.h"
 #include "production/worker/tthread_leitura.h"
+#include "ui/window/alarme_parada.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -145,6 +146,10 @@ TEST_F(SessaoDaJanelaTest, SessaoTerminadaNoMeioDaLinha) {
   EXPECT_EQ(linhasComLeitura(kLeitura), 1);
   EXPECT_TRUE(esperar([&] { return logContem(QStringLiteral("Sessão com o banco de dados restabelecida")); }));
   EXPECT_TRUE(logContem(QStringLiteral("Sessão com o banco de dados perdida: ")));
+  // Why the line stopped, in plain words first; the server's own text only on hover.
+  EXPECT_EQ(status(), QStringLiteral("Parado – sessão com o banco de dados perdida"));
+  EXPECT_TRUE(componente<QLineEdit>("edtprogresso")->toolTip().startsWith(erros::ERROR_9999 + QStringLiteral(" - ")));
+  EXPECT_TRUE(janela->alarme().ativo());
   EXPECT_FALSE(conexao().sessaoPerdida());
   EXPECT_EQ(conexao().handle(), host.get());
   EXPECT_EQ(PQstatus(host.get()), CONNECTION_OK);

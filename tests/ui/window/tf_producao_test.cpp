@@ -8,10 +8,14 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QTableView>
 
 namespace pa::production::window::test {
 namespace {
@@ -120,6 +124,58 @@ TEST_F(JanelaTest, GradeMostraOsRegistrosDoDiaDaLinhaOuDeTodas) {
   ASSERT_EQ(mensagens.size(), 5);
   EXPECT_EQ(mensagens.first(), QStringLiteral("falha de comunicação qualquer"));
   EXPECT_EQ(mensagens.last(), QStringLiteral("Gerado Lote Entrada"));
+}
+
+// The operator sees what F10 does (it starts and stops any line: F10DuasVezesIniciaEParaALinha).
+TEST_F(JanelaTest, F10MostraSuaDica) {
+  auto* tecla = componente<QLabel>("lblTituloAtalho");
+  auto* dica = componente<QLabel>("Label4");
+  EXPECT_TRUE(tecla->isVisible());
+  EXPECT_TRUE(dica->isVisible());
+  EXPECT_EQ(tecla->text(), QStringLiteral("F10"));
+  EXPECT_EQ(dica->text(), QStringLiteral("- Iniciar / Parar a linha"));
+  const QString dicaDoBotao = componente<QPushButton>("btnInicio")->toolTip();
+  EXPECT_TRUE(dicaDoBotao.contains(QStringLiteral("F10"))) << dicaDoBotao.toStdString();
+}
+
+// Every column as wide as its header and its widest cell, the new rows' included; at a small
+// window size the scroll bar reaches the last column.
+TEST_F(JanelaTest, ColunasCabemNoConteudoEUmaBarraAlcancaTodas) {
+  janela->setWindowState(Qt::WindowNoState);
+  janela->resize(480, 360);
+  auto* grid = componente<QTableView>("cxGrid1");
+  auto& grade = janela->grade();
+  const auto cabem = [&] {
+    QStringList cortadas;
+    for (int c = 0; c < grade.columnCount(); ++c) {
+      int precisa = grid->horizontalHeader()->sectionSizeHint(c);
+      for (int l = 0; l < grade.rowCount(); ++l)
+        precisa = std::max(precisa, grid->fontMetrics().horizontalAdvance(grade.texto(l, c)) + 6);
+      if (grid->columnWidth(c) < precisa)
+        cortadas << QStringLiteral("%1: %2 < %3").arg(grade.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString())
+                        .arg(grid->columnWidth(c)).arg(precisa);
+    }
+    return cortadas.join(QStringLiteral(" | ")).toStdString();
+  };
+
+  selecionaLinha(0);  // TODAS
+  atualizaGrade();
+  ASSERT_EQ(grade.rowCount(), 5);
+  EXPECT_EQ(cabem(), "") << "after the day's rows";
+
+  banco->exec("insert into tovra_pcp.producao_automatica(id_producao_automatica, id_linha_producao, id_pre_etiqueta,"
+              "  data_criacao, mensagem_erro) values (7, 20, 1000000003, localtimestamp,"
+              "  'ERROR_0017: Quantidade de peça informada ultrapassou a quantidade restante possível em relação a"
+              " matéria prima que entrou na produção!')");
+  janela->btnatualizarClick();  // as after a box: the new row only
+  ASSERT_EQ(grade.rowCount(), 6);
+  EXPECT_EQ(cabem(), "") << "after a new row";
+
+  QScrollBar* barra = grid->horizontalScrollBar();
+  // The view lays out its new widths on its next turn.
+  EXPECT_TRUE(esperar([&] {
+    return barra->isVisible() && barra->maximum() + grid->viewport()->width() >= grid->horizontalHeader()->length();
+  })) << barra->maximum() << " + " << grid->viewport()->width() << " < " << grid->horizontalHeader()->length();
 }
 
 TEST_F(JanelaTest, LinhasColoridasPeloCodigoDaMensagem) {
