@@ -22,14 +22,14 @@ struct Search {
 };
 
 // Products for the three plain dialogs (the first one's statement carries the search parameter),
-// the plant's lines for the report dialog.
+// the plant's lines with their active flag for the report dialog (its active filter).
 const std::array<Search, 4> kSearches = {{
     {"global", "TF_PesquisaGlobal",
      "select codigo_produto, descricao from tovra_ven.produto where upper(descricao) like :WordSearch order by descricao"},
     {"global2", "TF_PesquisaGlobal2", "select codigo_produto, descricao from tovra_ven.produto"},
     {"global5", "TF_PesquisaGlobal5", "select codigo_produto, descricao from tovra_ven.produto"},
     {"global5report", "TF_PesquisaGlobal5Report",
-     "select id_linha_producao, descricao from tovra_pcp.linha_producao"},
+     "select id_linha_producao, descricao, ativa as ativo from tovra_pcp.linha_producao"},
 }};
 
 const Search& search(const QString& name) {

@@ -1,4 +1,5 @@
 #include "library/export.h"
+#include "library/library_start.h"
 
 #include "core/formato.h"
 #include "ui/dialogs/dialogos.h"
@@ -10,6 +11,7 @@
 // Hands the host's open database session to the module. Errors while adopting the session or
 // reading its parameters are not caught: they reach the host.
 PA_EXPORT void DBSync(void* /*aplicacao*/, void* databaseHandle, void* /*reservado*/) {
+  pa::library::iniciarBiblioteca();
   using namespace pa::module;
   // The host made the application object before it loaded the library: nothing to create for the
   // application's window here.

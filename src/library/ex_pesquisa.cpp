@@ -1,4 +1,5 @@
 #include "library/export.h"
+#include "library/library_start.h"
 
 #include "ui/dialogs/abrir_pesquisa.h"
 
@@ -12,6 +13,7 @@
 // statement and names are UTF-8. Returns 1 with the result (UTF-8, cut to fit, zero-terminated) on
 // OK, 0 on Cancel, -1 for an unknown dialog or a statement that failed.
 PA_EXPORT int Ex_PesquisaGlobal(const char* dialogo, const char* sql, int resultField, char* resultado, int tamanho) {
+  pa::library::iniciarBiblioteca();
   if (resultado && tamanho > 0) resultado[0] = '\0';
   try {
     const auto r = pa::dialogs::abrirPesquisa(QString::fromUtf8(dialogo ? dialogo : ""), QString::fromUtf8(sql ? sql : ""),

@@ -133,7 +133,8 @@ TEST_F(HostTest, PesquisasAbremComAsLinhasDoBanco) {
   for (const Caso& c : {Caso{"global", "F_PesquisaGlobal", "100101\tPicanha bovina resfriada", 6},
                         Caso{"global2", "F_PesquisaGlobal2", "100102\tAlcatra bovina resfriada", 6},
                         Caso{"global5", "F_PesquisaGlobal5", "200104\tFígado bovino congelado", 6},
-                        Caso{"global5report", "F_PesquisaGlobal5Report", "Cortes Torfresma", 5}}) {
+                        // Its statement has an "ativo" column: the active filter is on when it opens.
+                        Caso{"global5report", "F_PesquisaGlobal5Report", "Cortes Torfresma", 4}}) {
     const Execucao e = roda({QStringLiteral("--conninfo"), QString::fromStdString(demo.conninfo()),
                              QStringLiteral("--search"), QString::fromLatin1(c.nome), QStringLiteral("--print-search")});
     EXPECT_EQ(e.codigo, 0) << c.nome << e.erros.toStdString();
@@ -141,6 +142,7 @@ TEST_F(HostTest, PesquisasAbremComAsLinhasDoBanco) {
         << c.nome << e.saida.toStdString();
     EXPECT_TRUE(e.saida.contains(QString::fromUtf8(c.linha))) << c.nome << e.saida.toStdString();
     EXPECT_TRUE(e.saida.contains(QStringLiteral("search cancelled\n"))) << c.nome;
+    EXPECT_FALSE(e.saida.contains(QStringLiteral("desativada"))) << c.nome;
   }
   EXPECT_EQ(roda({QStringLiteral("--conninfo"), QString::fromStdString(demo.conninfo()), QStringLiteral("--search"),
                   QStringLiteral("nenhuma")}).codigo, 2);
