@@ -20,7 +20,12 @@ void TsiLangDispatcher::removerTradutor() {
 }
 
 void TsiLangDispatcher::setActiveLanguage(int idioma) {
-  if (idioma != kEspanhol && idioma != kIngles) idioma = kPortugues;
+  if (idioma != kPortugues && idioma != kEspanhol && idioma != kIngles) {
+    // The host passed a language this module has no texts for: the window still works, in the
+    // language its texts are written in, and the station's log says why it is not the one asked.
+    qWarning("Idioma %d desconhecido: a interface fica em português (1 português, 2 espanhol, 3 inglês)", idioma);
+    idioma = kPortugues;
+  }
   removerTradutor();
   ativo_ = idioma;
   if (idioma == kPortugues) return;

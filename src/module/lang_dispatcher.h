@@ -21,7 +21,7 @@ public:
   TsiLangDispatcher& operator=(const TsiLangDispatcher&) = delete;
 
   int ActiveLanguage() const { return ativo_; }
-  // A number outside 1..3 selects Portuguese.
+  // A number outside 1..3 selects Portuguese, with a warning in the log.
   void setActiveLanguage(int idioma);
   static QString nomeIdioma(int idioma);  // "Portuguese", "Spanish", "English"
 
