@@ -15,8 +15,10 @@ bool TThreadLeitura::cicloCaixa() {
   try {
     Monitoragem(QStringLiteral("Inicio GetValue"));
     c = Caixa(fonte_->proximaLeitura(), fonte_->perfil());
-    // The box counts on the line its source looked its pre-label up on, else on the station's.
-    c.linha = c.vLinhaProducao != 0 ? db::Registro::daLinhaAtual(*Q_LinhaProducao) : contexto_.linha;
+    // The box counts on the line its source looked its pre-label up on, else (none found, or one
+    // the station may not run) on the station's: its error label needs a line that names a layout.
+    const db::Registro lida = c.vLinhaProducao != 0 ? db::Registro::daLinhaAtual(*Q_LinhaProducao) : db::Registro{};
+    c.linha = lida.isEmpty() ? contexto_.linha : lida;
     c.vImprimiEtiquetaErro = c.linha.field(QStringLiteral("imprime_etiqueta_erro")).asInteger();
     // Its controller has given up on this reading and moved on to the next box: whatever is done
     // with it now would be answered to another box.

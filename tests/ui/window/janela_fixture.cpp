@@ -2,8 +2,11 @@
 #include "janela_fixture.h"
 
 #include "module/data_module.h"
+#include "production/worker/tthread_leitura.h"
 
 #include <QComboBox>
+#include <QHostAddress>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTest>
 #include <QToolButton>
@@ -75,6 +78,18 @@ void JanelaFixture::selecionaLinha(qint64 id) {
     }
   }
   ADD_FAILURE() << "line " << id << " is not in the list";
+}
+
+std::unique_ptr<QTcpSocket> JanelaFixture::iniciaEConecta() {
+  selecionaLinha(kLinhaTorfresma);
+  componente<QPushButton>("btnInicio")->click();
+  auto* worker = janela->threadLeitura();
+  EXPECT_NE(worker, nullptr);
+  if (!worker) return nullptr;
+  auto controlador = std::make_unique<QTcpSocket>();
+  controlador->connectToHost(QHostAddress::LocalHost, worker->portaServidor());
+  EXPECT_TRUE(controlador->waitForConnected(5000));
+  return controlador;
 }
 
 void JanelaFixture::atualizaGrade() { componente<QToolButton>("btnatualizar")->click(); }

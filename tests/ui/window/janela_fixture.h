@@ -5,6 +5,7 @@
 #include "test_database.h"
 
 #include <QString>
+#include <QTcpSocket>
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
@@ -32,6 +33,8 @@ protected:
   void selecionaLinha(qint64 id);  // as the operator picks it in the list
   void atualizaGrade();            // the refresh button
   void teclaF10();
+  // Starts the Torfresma line and connects a controller to the port the worker opened.
+  std::unique_ptr<QTcpSocket> iniciaEConecta();
   static bool esperar(const std::function<bool()>& condicao, int ms = 10000);
 
   // A suite's own rows and settings, before the window opens on them.

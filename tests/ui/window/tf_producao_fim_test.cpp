@@ -33,19 +33,6 @@ protected:
     banco->exec("alter table tovra_pcp.pre_etiqueta rename column amostra to amostra_perdida");
   }
 
-  // Starts the Torfresma line and connects a controller to the port the worker opened.
-  std::unique_ptr<QTcpSocket> iniciaEConecta() {
-    selecionaLinha(kLinhaTorfresma);
-    componente<QPushButton>("btnInicio")->click();
-    auto* worker = janela->threadLeitura();
-    EXPECT_NE(worker, nullptr);
-    if (!worker) return nullptr;
-    auto controlador = std::make_unique<QTcpSocket>();
-    controlador->connectToHost(QHostAddress::LocalHost, worker->portaServidor());
-    EXPECT_TRUE(controlador->waitForConnected(5000));
-    return controlador;
-  }
-
   qint64 linhasComLeitura(const QByteArray& leitura, qint64 idLinha) {
     db::Query q(module::dataModule().Database1,
                 QStringLiteral("select count(*) n from tovra_pcp.producao_automatica"

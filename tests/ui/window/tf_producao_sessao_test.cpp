@@ -68,18 +68,6 @@ protected:
 
   static db::Connection& conexao() { return module::dataModule().Database1; }
 
-  std::unique_ptr<QTcpSocket> iniciaEConecta() {
-    selecionaLinha(kLinhaTorfresma);
-    componente<QPushButton>("btnInicio")->click();
-    auto* worker = janela->threadLeitura();
-    EXPECT_NE(worker, nullptr);
-    if (!worker) return nullptr;
-    auto controlador = std::make_unique<QTcpSocket>();
-    controlador->connectToHost(QHostAddress::LocalHost, worker->portaServidor());
-    EXPECT_TRUE(controlador->waitForConnected(5000));
-    return controlador;
-  }
-
   void terminaSessaoDoModulo() {
     um(admin.get(), "select pg_terminate_backend(" + std::to_string(PQbackendPID(conexao().handle())) + ")");
   }
