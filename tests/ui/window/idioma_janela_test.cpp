@@ -119,8 +119,8 @@ TEST_P(IdiomaJanelaTest, NenhumTextoDaJanelaFicaEmPortugues) {
     if (pt.isEmpty() || semLetras(pt) || ehDado(it.key())) continue;
     ++comparados;
     if (comuns.contains(pt)) continue;
-    EXPECT_NE(it.value(), pt) << "still Portuguese in language " << idioma << ": " << it.key().toStdString() << " = "
-                              << pt.toStdString();
+    EXPECT_NE(it.value().toStdString(), pt.toStdString()) << "still Portuguese in language " << idioma << ": "
+                                                          << it.key().toStdString();
   }
   // The walk did see the window: captions, buttons, hints, grid titles, the status line.
   EXPECT_GE(comparados, 20);
@@ -128,8 +128,8 @@ TEST_P(IdiomaJanelaTest, NenhumTextoDaJanelaFicaEmPortugues) {
   // A box the window raises, and the reason the status line then gives.
   const Recusa recusa = iniciarLinhaSerial();
   ASSERT_FALSE(recusaPt.texto.isEmpty());
-  EXPECT_NE(recusa.titulo, recusaPt.titulo);
-  EXPECT_NE(recusa.texto, recusaPt.texto);
+  EXPECT_NE(recusa.titulo.toStdString(), recusaPt.titulo.toStdString());
+  EXPECT_NE(recusa.texto.toStdString(), recusaPt.texto.toStdString());
   EXPECT_FALSE(recusa.texto.isEmpty());
   EXPECT_TRUE(recusa.status.startsWith(textoParado() + QStringLiteral(" – "))) << recusa.status.toStdString();
   EXPECT_FALSE(recusa.status.startsWith(QStringLiteral("Parado"))) << recusa.status.toStdString();

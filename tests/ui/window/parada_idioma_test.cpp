@@ -57,13 +57,13 @@ TEST_P(ParadaNoIdiomaTest, OMotivoPrimeiroEOAlarme) {
   const Caso& c = GetParam();
 
   falhaDoWorker(erros::ERROR_9996 + QStringLiteral(" - tag \"ns=2;s=Line1.Data[0]\": BadConnectionClosed"));
-  EXPECT_EQ(status(), c.clp);
+  EXPECT_EQ(status().toStdString(), c.clp.toStdString());
   EXPECT_EQ(componente<QLineEdit>("edtprogresso")->palette().color(QPalette::Text), QColor(Qt::red));
   EXPECT_TRUE(janela->alarme().ativo());
   reconhece();
 
   falhaDoWorker(erros::ERROR_9999 + QStringLiteral(" - Leitor de código de barras perdido: Input/output error"));
-  EXPECT_EQ(status(), c.leitor);
+  EXPECT_EQ(status().toStdString(), c.leitor.toStdString());
   EXPECT_TRUE(janela->alarme().ativo());
   reconhece();
   ASSERT_FALSE(janela->alarme().ativo());
@@ -75,7 +75,7 @@ TEST_P(ParadaNoIdiomaTest, OMotivoPrimeiroEOAlarme) {
   terminaSessaoDoModulo();
   controlador->write(kLeitura);
   ASSERT_TRUE(esperar([&] { return !janela->temWorker(); }));
-  EXPECT_EQ(status(), c.banco);
+  EXPECT_EQ(status().toStdString(), c.banco.toStdString());
   EXPECT_EQ(componente<QLineEdit>("edtprogresso")->palette().color(QPalette::Text), QColor(Qt::red));
   EXPECT_TRUE(janela->alarme().ativo());
 }
