@@ -24,6 +24,9 @@ struct Caso {
   QString banco, clp, leitor;  // the status line after each loss
 };
 
+// Names the case by its language in the test runner's list.
+void PrintTo(const Caso& c, std::ostream* os) { *os << "idioma " << c.idioma; }
+
 class ParadaNoIdiomaTest : public JanelaFixture, public ::testing::WithParamInterface<Caso> {
 protected:
   void antesDaJanela() override { idioma = GetParam().idioma; }
