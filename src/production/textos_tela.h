@@ -49,7 +49,7 @@ inline constexpr char kTituloSerial[] =
 // The Portuguese text of a model above.
 inline QString texto(const char* modelo) { return QString::fromUtf8(modelo); }
 
-// Every model the worker, the sources and the peripherals they use show, the most specific first.
+// Every model the worker, the sources and the peripherals they use show, the narrowest first.
 const std::vector<const char*>& modelos();
 
 }  // namespace pa::production::textos
