@@ -2,26 +2,364 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="pt_BR">
 <context>
-    <name>TF_ProducaoAutomatizada</name>
+    <name>AbrirMonitor</name>
+    <message>
+        <source>Aviso</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>Data/hora do servidor é muito diferente do computador local.</source>
+        <translation>The server date/time differs greatly from this computer.</translation>
+    </message>
+</context>
+<context>
+    <name>GradeProducao</name>
+    <message>
+        <source>Registro</source>
+        <translation>Logged</translation>
+    </message>
+    <message>
+        <source>Serial</source>
+        <translation>Serial No.</translation>
+    </message>
+    <message>
+        <source>Produto</source>
+        <translation>Product</translation>
+    </message>
+    <message>
+        <source>Descrição</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>Peso Bruto</source>
+        <translation>Gross Weight</translation>
+    </message>
+    <message>
+        <source>Tara</source>
+        <translation>Tare</translation>
+    </message>
+    <message>
+        <source>Peso Liquido</source>
+        <translation>Net Weight</translation>
+    </message>
+    <message>
+        <source>Qtd</source>
+        <translation>Qty</translation>
+    </message>
+    <message>
+        <source>OP</source>
+        <translation>Order</translation>
+    </message>
+    <message>
+        <source>Número</source>
+        <translation>Box No.</translation>
+    </message>
+    <message>
+        <source>Mensagem</source>
+        <translation>Message</translation>
+    </message>
+</context>
+<context>
+    <name>MostrarErro</name>
+    <message>
+        <source>Erro</source>
+        <translation>Error</translation>
+    </message>
+</context>
+<context>
+    <name>MotivoParada</name>
+    <message>
+        <source>Parado</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>CLP sem resposta</source>
+        <translation>PLC not responding</translation>
+    </message>
+    <message>
+        <source>leitor desconectado</source>
+        <translation>reader disconnected</translation>
+    </message>
+    <message>
+        <source>conexão com a esteira perdida</source>
+        <translation>conveyor connection lost</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir a porta de comunicação %1</source>
+        <translation>Could not open communication port %1</translation>
+    </message>
+    <message>
+        <source>sessão com o banco de dados perdida</source>
+        <translation>database session lost</translation>
+    </message>
+    <message>
+        <source>não foi possível iniciar</source>
+        <translation>could not start</translation>
+    </message>
+</context>
+<context>
+    <name>TextosTela</name>
+    <message>
+        <source>Verifique a existência do Layout Informado(%1)!</source>
+        <translation>Check that the given layout (%1) exists!</translation>
+    </message>
+    <message>
+        <source>O Layout Informado(%1) encontra-se inativo! Por favor, verifique!</source>
+        <translation>The given layout (%1) is inactive! Please check!</translation>
+    </message>
+    <message>
+        <source>Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !<byte value="xd"/>%1 - %2!<byte value="xd"/><byte value="xd"/>%3</source>
+        <translation>Error printing the label. Check the print layout!<byte value="xd"/>%1 - %2!<byte value="xd"/><byte value="xd"/>%3</translation>
+    </message>
+    <message>
+        <source>Etiqueta não impressa, faça a pesagem novamente.Layout (%1) ! Parametros: %2Total parametros: %3</source>
+        <translation>Label not printed, weigh the box again. Layout (%1). Parameters: %2Total parameters: %3</translation>
+    </message>
+    <message>
+        <source>Problemas ao ler o arquivo de impressão &quot;%1&quot;!</source>
+        <translation>Problems reading the print file &quot;%1&quot;!</translation>
+    </message>
+    <message>
+        <source>Etiqueta vazia: nada foi enviado para a impressora %1 !</source>
+        <translation>Empty label: nothing was sent to printer %1!</translation>
+    </message>
+    <message>
+        <source>Problemas ao abrir conexão com a porta %1 da impressora !</source>
+        <translation>Problems opening the connection to printer port %1!</translation>
+    </message>
+    <message>
+        <source>Problemas ao abrir a porta %1 da impressora !</source>
+        <translation>Problems opening printer port %1!</translation>
+    </message>
+    <message>
+        <source>Problemas ao enviar dados para a impressora !</source>
+        <translation>Problems sending data to the printer!</translation>
+    </message>
+    <message>
+        <source>Problemas ao fechar a conexão com a impressora !</source>
+        <translation>Problems closing the connection to the printer!</translation>
+    </message>
+    <message>
+        <source>Impressora Padrão não localizada !<byte value="xd"/>Caso não exista impressora Padrão Instale uma ou use impressão diretamente para porta da Impressora selecionando por exemplo a porta &quot;LPT1&quot;!</source>
+        <translation>Default printer not found!<byte value="xd"/>If there is no default printer, install one or print straight to the printer port, choosing for example port &quot;LPT1&quot;!</translation>
+    </message>
+    <message>
+        <source>Problemas ao transferir dados da impressão para fila de Impressão!<byte value="xd"/><byte value="xd"/>Código Técnico do Erro =&gt; %1</source>
+        <translation>Problems transferring the print data to the print queue!<byte value="xd"/><byte value="xd"/>Technical error code =&gt; %1</translation>
+    </message>
+    <message>
+        <source>Etiqueta vazia: nada foi enviado para a fila de Impressão!</source>
+        <translation>Empty label: nothing was sent to the print queue!</translation>
+    </message>
+    <message>
+        <source>Problemas ao adicionar a impressão na fila de Impressão!<byte value="xd"/><byte value="xd"/>Código Técnico do Erro =&gt; %1</source>
+        <translation>Problems adding the job to the print queue!<byte value="xd"/><byte value="xd"/>Technical error code =&gt; %1</translation>
+    </message>
+    <message>
+        <source>Problemas ao escalonar impressão na fila de Impressão!<byte value="xd"/><byte value="xd"/>Código Técnico do Erro =&gt; %1</source>
+        <translation>Problems scheduling the job in the print queue!<byte value="xd"/><byte value="xd"/>Technical error code =&gt; %1</translation>
+    </message>
+    <message>
+        <source>.:: Advertência ::.</source>
+        <translation>.:: Warning ::.</translation>
+    </message>
+    <message>
+        <source>Porta de Comunicação parametrizada &quot;%1&quot; não existe ou está indisponível.</source>
+        <translation>The configured communication port &quot;%1&quot; does not exist or is unavailable.</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir a porta de comunicação &quot;%1&quot;: %2</source>
+        <translation>Could not open communication port &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir a porta de comunicação &quot;%1&quot;<byte value="xd"/>%2</source>
+        <translation>Could not open communication port &quot;%1&quot;<byte value="xd"/>%2</translation>
+    </message>
+    <message>
+        <source>ERP Disponível - Aguardando...</source>
+        <translation>ERP ready - Waiting...</translation>
+    </message>
+    <message>
+        <source>Lendo Peso...</source>
+        <translation>Reading weight...</translation>
+    </message>
+    <message>
+        <source>ERP Disponível - Aguardando Retorno Server Aplipack...</source>
+        <translation>ERP ready - Waiting for the Aplipack server...</translation>
+    </message>
+    <message>
+        <source>Executando Processo...</source>
+        <translation>Processing...</translation>
+    </message>
+    <message>
+        <source>ERP Disponível - Aguardando Retorno...</source>
+        <translation>ERP ready - Waiting for reply...</translation>
+    </message>
+    <message>
+        <source>Processando Retorno...</source>
+        <translation>Processing reply...</translation>
+    </message>
+    <message>
+        <source>Conectando ao CLP...</source>
+        <translation>Connecting to the PLC...</translation>
+    </message>
+    <message>
+        <source>Conexão com o equipamento perdida: %1</source>
+        <translation>Connection to the equipment lost: %1</translation>
+    </message>
+    <message>
+        <source>Balança desconectada: %1</source>
+        <translation>Scale disconnected: %1</translation>
+    </message>
+    <message>
+        <source>Balança reconectada</source>
+        <translation>Scale reconnected</translation>
+    </message>
+    <message>
+        <source>Balança de rede desconectada: %1</source>
+        <translation>Network scale disconnected: %1</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique.</source>
+        <translation>WARNING! No scales are configured. Please check.</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! Terminal sem porta serial configurada. Por favor verifique.</source>
+        <translation>WARNING! This terminal has no serial port configured. Please check.</translation>
+    </message>
+    <message>
+        <source>Atenção! Balança não localizada! Verifique se a Balança está ligada e conectada na Estação de Trabalho!!</source>
+        <translation>Warning! Scale not found! Check that the scale is switched on and connected to the workstation!</translation>
+    </message>
+    <message>
+        <source>A regra de estabilidade da balança nunca pode ser atendida (%1): os pesos serão aceitos sem verificar a estabilidade. Corrija a parametrização da balança.</source>
+        <translation>The scale stability rule can never be met (%1): weights will be accepted without checking stability. Correct the scale settings.</translation>
+    </message>
+    <message>
+        <source>Porta de automatização não parametrizada para a linha</source>
+        <translation>No automation port configured for the line</translation>
+    </message>
+    <message>
+        <source>Host ou porta de automatização não parametrizados para a linha</source>
+        <translation>No automation host or port configured for the line</translation>
+    </message>
+    <message>
+        <source>Endereço da balança inválido</source>
+        <translation>Invalid scale address</translation>
+    </message>
     <message>
         <source>Produção Automática - Asuan</source>
-        <translation>Automatic Production - Asuan</translation>
+        <translation>Automated Production - Asuan</translation>
     </message>
     <message>
         <source>Produção Automática - Conexão Balança/Leitor Serial</source>
-        <translation>Automatic Production - Serial Scale/Reader Connection</translation>
+        <translation>Automated Production - Scale/Serial Reader Connection</translation>
+    </message>
+</context>
+<context>
+    <name>pa::labels::TF_MensagemPadrao</name>
+    <message>
+        <source>Mensagem</source>
+        <translation>Message</translation>
     </message>
     <message>
-        <source>Iniciar</source>
-        <translation>Start</translation>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>&amp;Sim</source>
+        <translation>&amp;Yes</translation>
+    </message>
+    <message>
+        <source>&amp;Não</source>
+        <translation>&amp;No</translation>
+    </message>
+</context>
+<context>
+    <name>pa::production::window::TF_ProducaoAutomatizada</name>
+    <message>
+        <source>Aguardando iniciar o processo...</source>
+        <translation>Waiting to start...</translation>
+    </message>
+    <message>
+        <source>Aguardando o término do processo anterior...</source>
+        <translation>Waiting for the previous run to end...</translation>
+    </message>
+    <message>
+        <source>Aguardando a pesagem...</source>
+        <translation>Waiting for weighing...</translation>
     </message>
     <message>
         <source>Parar</source>
         <translation>Stop</translation>
     </message>
     <message>
+        <source>Iniciar</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Linha de Produção</source>
+        <translation>Production Line</translation>
+    </message>
+    <message>
+        <source>Data de Produção</source>
+        <translation>Production Date</translation>
+    </message>
+    <message>
+        <source>Estação de Trabalho</source>
+        <translation>Workstation</translation>
+    </message>
+    <message>
+        <source>Iniciar ou parar a linha (F10)</source>
+        <translation>Start or stop the line (F10)</translation>
+    </message>
+    <message>
+        <source>Atualiza Informações</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>Tabela de Erros PLC/ERP</source>
+        <translation>PLC/ERP error table</translation>
+    </message>
+    <message>
+        <source>Legendas:</source>
+        <translation>Legend:</translation>
+    </message>
+    <message>
+        <source>Erros gerais</source>
+        <translation>General errors</translation>
+    </message>
+    <message>
+        <source>Caixa já utilizada</source>
+        <translation>Box already used</translation>
+    </message>
+    <message>
+        <source>- Iniciar / Parar a linha</source>
+        <translation>- Start / Stop the line</translation>
+    </message>
+    <message>
         <source>Monitorar</source>
         <translation>Monitor</translation>
+    </message>
+    <message>
+        <source>Reiniciar Processo Automaticamente</source>
+        <translation>Restart automatically</translation>
+    </message>
+    <message>
+        <source>Sessão com o banco de dados perdida - aguardando o servidor...</source>
+        <translation>Database session lost - waiting for the server...</translation>
+    </message>
+    <message>
+        <source>Sessão com o banco de dados perdida - a linha reinicia quando o servidor responder...</source>
+        <translation>Database session lost - the line restarts when the server answers...</translation>
+    </message>
+    <message>
+        <source>Sessão com o banco de dados restabelecida</source>
+        <translation>Database session restored</translation>
+    </message>
+    <message>
+        <source>A janela foi fechada com um comando do banco de dados em andamento: o comando foi cancelado e a linha parou.</source>
+        <translation>The window was closed while a database command was running: the command was cancelled and the line stopped.</translation>
     </message>
 </context>
 </TS>

@@ -2,26 +2,364 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es_ES" sourcelanguage="pt_BR">
 <context>
-    <name>TF_ProducaoAutomatizada</name>
+    <name>AbrirMonitor</name>
+    <message>
+        <source>Aviso</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>Data/hora do servidor é muito diferente do computador local.</source>
+        <translation>La fecha/hora del servidor es muy diferente a la de este equipo.</translation>
+    </message>
+</context>
+<context>
+    <name>GradeProducao</name>
+    <message>
+        <source>Registro</source>
+        <translation>Registro</translation>
+    </message>
+    <message>
+        <source>Serial</source>
+        <translation>Serie</translation>
+    </message>
+    <message>
+        <source>Produto</source>
+        <translation>Producto</translation>
+    </message>
+    <message>
+        <source>Descrição</source>
+        <translation>Descripción</translation>
+    </message>
+    <message>
+        <source>Peso Bruto</source>
+        <translation>Peso bruto</translation>
+    </message>
+    <message>
+        <source>Tara</source>
+        <translation>Tara</translation>
+    </message>
+    <message>
+        <source>Peso Liquido</source>
+        <translation>Peso neto</translation>
+    </message>
+    <message>
+        <source>Qtd</source>
+        <translation>Cant.</translation>
+    </message>
+    <message>
+        <source>OP</source>
+        <translation>OP</translation>
+    </message>
+    <message>
+        <source>Número</source>
+        <translation>N.º caja</translation>
+    </message>
+    <message>
+        <source>Mensagem</source>
+        <translation>Mensaje</translation>
+    </message>
+</context>
+<context>
+    <name>MostrarErro</name>
+    <message>
+        <source>Erro</source>
+        <translation>Error</translation>
+    </message>
+</context>
+<context>
+    <name>MotivoParada</name>
+    <message>
+        <source>Parado</source>
+        <translation>Detenido</translation>
+    </message>
+    <message>
+        <source>CLP sem resposta</source>
+        <translation>PLC sin respuesta</translation>
+    </message>
+    <message>
+        <source>leitor desconectado</source>
+        <translation>lector desconectado</translation>
+    </message>
+    <message>
+        <source>conexão com a esteira perdida</source>
+        <translation>conexión con la cinta perdida</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir a porta de comunicação %1</source>
+        <translation>No se pudo abrir el puerto de comunicación %1</translation>
+    </message>
+    <message>
+        <source>sessão com o banco de dados perdida</source>
+        <translation>sesión con la base de datos perdida</translation>
+    </message>
+    <message>
+        <source>não foi possível iniciar</source>
+        <translation>no se pudo iniciar</translation>
+    </message>
+</context>
+<context>
+    <name>TextosTela</name>
+    <message>
+        <source>Verifique a existência do Layout Informado(%1)!</source>
+        <translation>¡Verifique que exista el diseño indicado (%1)!</translation>
+    </message>
+    <message>
+        <source>O Layout Informado(%1) encontra-se inativo! Por favor, verifique!</source>
+        <translation>¡El diseño indicado (%1) está inactivo! Por favor, verifique.</translation>
+    </message>
+    <message>
+        <source>Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !<byte value="xd"/>%1 - %2!<byte value="xd"/><byte value="xd"/>%3</source>
+        <translation>Error al imprimir la etiqueta. ¡Verifique el diseño de impresión!<byte value="xd"/>%1 - %2!<byte value="xd"/><byte value="xd"/>%3</translation>
+    </message>
+    <message>
+        <source>Etiqueta não impressa, faça a pesagem novamente.Layout (%1) ! Parametros: %2Total parametros: %3</source>
+        <translation>Etiqueta no impresa, pese la caja de nuevo. Diseño (%1). Parámetros: %2Total de parámetros: %3</translation>
+    </message>
+    <message>
+        <source>Problemas ao ler o arquivo de impressão &quot;%1&quot;!</source>
+        <translation>¡Problemas al leer el archivo de impresión &quot;%1&quot;!</translation>
+    </message>
+    <message>
+        <source>Etiqueta vazia: nada foi enviado para a impressora %1 !</source>
+        <translation>Etiqueta vacía: ¡no se envió nada a la impresora %1!</translation>
+    </message>
+    <message>
+        <source>Problemas ao abrir conexão com a porta %1 da impressora !</source>
+        <translation>¡Problemas al abrir la conexión con el puerto %1 de la impresora!</translation>
+    </message>
+    <message>
+        <source>Problemas ao abrir a porta %1 da impressora !</source>
+        <translation>¡Problemas al abrir el puerto %1 de la impresora!</translation>
+    </message>
+    <message>
+        <source>Problemas ao enviar dados para a impressora !</source>
+        <translation>¡Problemas al enviar datos a la impresora!</translation>
+    </message>
+    <message>
+        <source>Problemas ao fechar a conexão com a impressora !</source>
+        <translation>¡Problemas al cerrar la conexión con la impresora!</translation>
+    </message>
+    <message>
+        <source>Impressora Padrão não localizada !<byte value="xd"/>Caso não exista impressora Padrão Instale uma ou use impressão diretamente para porta da Impressora selecionando por exemplo a porta &quot;LPT1&quot;!</source>
+        <translation>¡No se encontró la impresora predeterminada!<byte value="xd"/>Si no hay impresora predeterminada, instale una o imprima directamente al puerto de la impresora, seleccionando por ejemplo el puerto &quot;LPT1&quot;.</translation>
+    </message>
+    <message>
+        <source>Problemas ao transferir dados da impressão para fila de Impressão!<byte value="xd"/><byte value="xd"/>Código Técnico do Erro =&gt; %1</source>
+        <translation>¡Problemas al transferir los datos de impresión a la cola de impresión!<byte value="xd"/><byte value="xd"/>Código técnico del error =&gt; %1</translation>
+    </message>
+    <message>
+        <source>Etiqueta vazia: nada foi enviado para a fila de Impressão!</source>
+        <translation>Etiqueta vacía: ¡no se envió nada a la cola de impresión!</translation>
+    </message>
+    <message>
+        <source>Problemas ao adicionar a impressão na fila de Impressão!<byte value="xd"/><byte value="xd"/>Código Técnico do Erro =&gt; %1</source>
+        <translation>¡Problemas al añadir la impresión a la cola de impresión!<byte value="xd"/><byte value="xd"/>Código técnico del error =&gt; %1</translation>
+    </message>
+    <message>
+        <source>Problemas ao escalonar impressão na fila de Impressão!<byte value="xd"/><byte value="xd"/>Código Técnico do Erro =&gt; %1</source>
+        <translation>¡Problemas al programar la impresión en la cola de impresión!<byte value="xd"/><byte value="xd"/>Código técnico del error =&gt; %1</translation>
+    </message>
+    <message>
+        <source>.:: Advertência ::.</source>
+        <translation>.:: Advertencia ::.</translation>
+    </message>
+    <message>
+        <source>Porta de Comunicação parametrizada &quot;%1&quot; não existe ou está indisponível.</source>
+        <translation>El puerto de comunicación configurado &quot;%1&quot; no existe o no está disponible.</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir a porta de comunicação &quot;%1&quot;: %2</source>
+        <translation>No se pudo abrir el puerto de comunicación &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir a porta de comunicação &quot;%1&quot;<byte value="xd"/>%2</source>
+        <translation>No se pudo abrir el puerto de comunicación &quot;%1&quot;<byte value="xd"/>%2</translation>
+    </message>
+    <message>
+        <source>ERP Disponível - Aguardando...</source>
+        <translation>ERP disponible - Esperando...</translation>
+    </message>
+    <message>
+        <source>Lendo Peso...</source>
+        <translation>Leyendo peso...</translation>
+    </message>
+    <message>
+        <source>ERP Disponível - Aguardando Retorno Server Aplipack...</source>
+        <translation>ERP disponible - Esperando respuesta del servidor Aplipack...</translation>
+    </message>
+    <message>
+        <source>Executando Processo...</source>
+        <translation>Ejecutando proceso...</translation>
+    </message>
+    <message>
+        <source>ERP Disponível - Aguardando Retorno...</source>
+        <translation>ERP disponible - Esperando respuesta...</translation>
+    </message>
+    <message>
+        <source>Processando Retorno...</source>
+        <translation>Procesando respuesta...</translation>
+    </message>
+    <message>
+        <source>Conectando ao CLP...</source>
+        <translation>Conectando al PLC...</translation>
+    </message>
+    <message>
+        <source>Conexão com o equipamento perdida: %1</source>
+        <translation>Conexión con el equipo perdida: %1</translation>
+    </message>
+    <message>
+        <source>Balança desconectada: %1</source>
+        <translation>Balanza desconectada: %1</translation>
+    </message>
+    <message>
+        <source>Balança reconectada</source>
+        <translation>Balanza reconectada</translation>
+    </message>
+    <message>
+        <source>Balança de rede desconectada: %1</source>
+        <translation>Balanza de red desconectada: %1</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique.</source>
+        <translation>¡ATENCIÓN! No hay balanzas configuradas. Por favor, verifique.</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! Terminal sem porta serial configurada. Por favor verifique.</source>
+        <translation>¡ATENCIÓN! Terminal sin puerto serie configurado. Por favor, verifique.</translation>
+    </message>
+    <message>
+        <source>Atenção! Balança não localizada! Verifique se a Balança está ligada e conectada na Estação de Trabalho!!</source>
+        <translation>¡Atención! ¡Balanza no encontrada! ¡Verifique que la balanza esté encendida y conectada a la estación de trabajo!</translation>
+    </message>
+    <message>
+        <source>A regra de estabilidade da balança nunca pode ser atendida (%1): os pesos serão aceitos sem verificar a estabilidade. Corrija a parametrização da balança.</source>
+        <translation>La regla de estabilidad de la balanza nunca puede cumplirse (%1): los pesos se aceptarán sin verificar la estabilidad. Corrija la configuración de la balanza.</translation>
+    </message>
+    <message>
+        <source>Porta de automatização não parametrizada para a linha</source>
+        <translation>Puerto de automatización no configurado para la línea</translation>
+    </message>
+    <message>
+        <source>Host ou porta de automatização não parametrizados para a linha</source>
+        <translation>Host o puerto de automatización no configurados para la línea</translation>
+    </message>
+    <message>
+        <source>Endereço da balança inválido</source>
+        <translation>Dirección de la balanza no válida</translation>
+    </message>
     <message>
         <source>Produção Automática - Asuan</source>
         <translation>Producción Automática - Asuan</translation>
     </message>
     <message>
         <source>Produção Automática - Conexão Balança/Leitor Serial</source>
-        <translation>Producción Automática - Conexión Balanza/Lector Serial</translation>
+        <translation>Producción Automática - Conexión Balanza/Lector Serie</translation>
+    </message>
+</context>
+<context>
+    <name>pa::labels::TF_MensagemPadrao</name>
+    <message>
+        <source>Mensagem</source>
+        <translation>Mensaje</translation>
     </message>
     <message>
-        <source>Iniciar</source>
-        <translation>Iniciar</translation>
+        <source>Ok</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>&amp;Sim</source>
+        <translation>&amp;Sí</translation>
+    </message>
+    <message>
+        <source>&amp;Não</source>
+        <translation>&amp;No</translation>
+    </message>
+</context>
+<context>
+    <name>pa::production::window::TF_ProducaoAutomatizada</name>
+    <message>
+        <source>Aguardando iniciar o processo...</source>
+        <translation>Esperando iniciar el proceso...</translation>
+    </message>
+    <message>
+        <source>Aguardando o término do processo anterior...</source>
+        <translation>Esperando que termine el proceso anterior...</translation>
+    </message>
+    <message>
+        <source>Aguardando a pesagem...</source>
+        <translation>Esperando el pesaje...</translation>
     </message>
     <message>
         <source>Parar</source>
         <translation>Detener</translation>
     </message>
     <message>
+        <source>Iniciar</source>
+        <translation>Iniciar</translation>
+    </message>
+    <message>
+        <source>Linha de Produção</source>
+        <translation>Línea de producción</translation>
+    </message>
+    <message>
+        <source>Data de Produção</source>
+        <translation>Fecha de producción</translation>
+    </message>
+    <message>
+        <source>Estação de Trabalho</source>
+        <translation>Estación de trabajo</translation>
+    </message>
+    <message>
+        <source>Iniciar ou parar a linha (F10)</source>
+        <translation>Iniciar o detener la línea (F10)</translation>
+    </message>
+    <message>
+        <source>Atualiza Informações</source>
+        <translation>Actualizar información</translation>
+    </message>
+    <message>
+        <source>Tabela de Erros PLC/ERP</source>
+        <translation>Tabla de errores PLC/ERP</translation>
+    </message>
+    <message>
+        <source>Legendas:</source>
+        <translation>Leyenda:</translation>
+    </message>
+    <message>
+        <source>Erros gerais</source>
+        <translation>Errores generales</translation>
+    </message>
+    <message>
+        <source>Caixa já utilizada</source>
+        <translation>Caja ya utilizada</translation>
+    </message>
+    <message>
+        <source>- Iniciar / Parar a linha</source>
+        <translation>- Iniciar / Detener la línea</translation>
+    </message>
+    <message>
         <source>Monitorar</source>
         <translation>Monitorear</translation>
+    </message>
+    <message>
+        <source>Reiniciar Processo Automaticamente</source>
+        <translation>Reiniciar proceso automáticamente</translation>
+    </message>
+    <message>
+        <source>Sessão com o banco de dados perdida - aguardando o servidor...</source>
+        <translation>Sesión con la base de datos perdida - esperando al servidor...</translation>
+    </message>
+    <message>
+        <source>Sessão com o banco de dados perdida - a linha reinicia quando o servidor responder...</source>
+        <translation>Sesión con la base de datos perdida - la línea se reinicia cuando el servidor responda...</translation>
+    </message>
+    <message>
+        <source>Sessão com o banco de dados restabelecida</source>
+        <translation>Sesión con la base de datos restablecida</translation>
+    </message>
+    <message>
+        <source>A janela foi fechada com um comando do banco de dados em andamento: o comando foi cancelado e a linha parou.</source>
+        <translation>La ventana se cerró con un comando de la base de datos en curso: el comando se canceló y la línea se detuvo.</translation>
     </message>
 </context>
 </TS>

@@ -9,6 +9,7 @@
 #include "labels/layout_registro.h"
 #include "labels/numero_caixa.h"
 #include "labels/parametros_etiqueta.h"
+#include "labels/textos_mensagens.h"
 #include "module/rotinas.h"
 
 #include <QFile>
@@ -187,8 +188,7 @@ QString TGeraEtiquetaTesteira::mensagemSemLinhas(double idLayout, const QStringL
                                                   const std::function<QString(const QString&)>& valor) const {
   QString lista;
   for (const QString& n : nomes) lista += n + QStringLiteral(" = ") + valor(n) + QLatin1Char('\r');
-  return QStringLiteral("Etiqueta não impressa, faça a pesagem novamente.Layout (") + textoId(idLayout) + QStringLiteral(") ! Parametros: ") +
-         lista + QStringLiteral("Total parametros: ") + QString::number(nomes.size());
+  return textos::texto(textos::kSemLinhas).arg(textoId(idLayout), lista, QString::number(nomes.size()));
 }
 
 bool TGeraEtiquetaTesteira::ImprimirEtiqueta() {
@@ -197,7 +197,7 @@ bool TGeraEtiquetaTesteira::ImprimirEtiqueta() {
   layout.setParam(QStringLiteral("ID_LAYOUT"), idLayout);
   layout.open();
   if (layout.eof()) {
-    mostrar(QStringLiteral("Verifique a existência do Layout Informado(") + textoId(idLayout) + QStringLiteral(")!"), 20);
+    mostrar(textos::texto(textos::kLayoutInexistente).arg(textoId(idLayout)), 20);
     abortar_ = true;
     return false;
   }
@@ -235,7 +235,7 @@ bool TGeraEtiquetaTesteira::imprimirRegistro(double idLayout, const QString& tex
     if (!nome) throw ErroEtiqueta(kAbortado);
     arquivo = *nome;
     if (ativo == 0) {
-      mostrar(QStringLiteral("O Layout Informado(") + textoId(idLayout) + QStringLiteral(") encontra-se inativo! Por favor, verifique!"), 20);
+      mostrar(textos::texto(textos::kLayoutInativo).arg(textoId(idLayout)), 20);
       throw ErroEtiqueta(kAbortado);
     }
     // The data query, its parameters always bound, opened to learn its column types.
@@ -315,9 +315,7 @@ bool TGeraEtiquetaTesteira::imprimirRegistro(double idLayout, const QString& tex
   } catch (const std::exception& e) {
     resultado = false;
     if (!semLinhas)
-      mostrar(QStringLiteral("Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\r") + textoIdColuna + QStringLiteral(" - ") + descricao +
-                  QStringLiteral("!\r\r") + QString::fromUtf8(e.what()),
-              9);
+      mostrar(textos::texto(textos::kErroLayout).arg(textoIdColuna, descricao, QString::fromUtf8(e.what())), 9);
   }
 
   // Output: a label file that was not written whole is never sent.
@@ -352,11 +350,11 @@ bool TGeraEtiquetaTesteira::ImprimirArquivoPorta(const QString& arquivo, const Q
   {
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly)) {
-      problema(QStringLiteral("Problemas ao ler o arquivo de impressão \"") + arquivo + QStringLiteral("\"!"));
+      problema(textos::texto(textos::kLerArquivo).arg(arquivo));
     } else {
       const QByteArray bytes = f.readAll();
       if (f.error() != QFileDevice::NoError)
-        problema(QStringLiteral("Problemas ao ler o arquivo de impressão \"") + arquivo + QStringLiteral("\"!"));
+        problema(textos::texto(textos::kLerArquivo).arg(arquivo));
       // Lines joined with nothing between them.
       static const QRegularExpression fimLinha(QStringLiteral("\r\n|\n|\r"));
       texto = deCp1252(bytes).split(fimLinha).join(QString());
@@ -364,7 +362,7 @@ bool TGeraEtiquetaTesteira::ImprimirArquivoPorta(const QString& arquivo, const Q
   }
   if (texto.isEmpty()) {
     // A label that renders to nothing was not printed.
-    problema(QStringLiteral("Etiqueta vazia: nada foi enviado para a impressora ") + porta + QStringLiteral(" !"));
+    problema(textos::texto(textos::kVaziaImpressora).arg(porta));
     return true;
   }
   const PortaImpressora destino = interpretarPorta(porta, false);
@@ -376,16 +374,16 @@ bool TGeraEtiquetaTesteira::ImprimirArquivoPorta(const QString& arquivo, const Q
   } catch (const ErroSaida& e) {
     qCWarning(lcJob).noquote() << "porta" << porta << ":" << e.detalhe();
     if (destino.tipo == PortaImpressora::Tipo::Generica)
-      problema(QStringLiteral("Problemas ao abrir conexão com a porta ") + porta + QStringLiteral(" da impressora !"));
+      problema(textos::texto(textos::kConexaoPorta).arg(porta));
     else if (e.fase() == FaseSaida::Abrir)
-      problema(QStringLiteral("Problemas ao abrir a porta ") + porta + QStringLiteral(" da impressora !"));
+      problema(textos::texto(textos::kAbrirPorta).arg(porta));
     else if (e.fase() == FaseSaida::Enviar)
-      problema(QStringLiteral("Problemas ao enviar dados para a impressora !"));
+      problema(textos::texto(textos::kEnviar));
     else
-      problema(QStringLiteral("Problemas ao fechar a conexão com a impressora !"));
+      problema(textos::texto(textos::kFechar));
   } catch (const std::exception& e) {
     qCWarning(lcJob).noquote() << "porta" << porta << ":" << e.what();
-    problema(QStringLiteral("Problemas ao abrir conexão com a porta ") + porta + QStringLiteral(" da impressora !"));
+    problema(textos::texto(textos::kConexaoPorta).arg(porta));
   }
   return disparaSomErro;
 }
@@ -398,9 +396,7 @@ int TGeraEtiquetaTesteira::ImprimirArquivoSpool(const QString& arquivo) {
   const std::unique_ptr<SaidaImpressora> spooler = fabrica_(PortaImpressora::spooler(), configuracaoEtiquetas().tempoLimiteImpressoraMs);
   if (const QString erro = spooler->semDestino(); !erro.isEmpty()) {
     qCWarning(lcJob).noquote() << "spooler:" << erro;
-    return problema(QStringLiteral("Impressora Padrão não localizada !\rCaso não exista impressora Padrão Instale uma ou use impressão diretamente "
-                                   "para porta da Impressora selecionando por exemplo a porta \"LPT1\"!"),
-                    ENODEV);
+    return problema(textos::texto(textos::kSemPadrao), ENODEV);
   }
   QFile f(arquivo);
   QByteArray bytes;
@@ -414,11 +410,9 @@ int TGeraEtiquetaTesteira::ImprimirArquivoSpool(const QString& arquivo) {
     if (f.error() != QFileDevice::NoError) codigoLeitura = EIO;
   }
   if (codigoLeitura != 0)
-    return problema(QStringLiteral("Problemas ao transferir dados da impressão para fila de Impressão!\r\rCódigo Técnico do Erro => ") +
-                        QString::number(codigoLeitura),
-                    codigoLeitura);
+    return problema(textos::texto(textos::kTransferirFila).arg(codigoLeitura), codigoLeitura);
   if (bytes.trimmed().isEmpty())
-    return problema(QStringLiteral("Etiqueta vazia: nada foi enviado para a fila de Impressão!"), ENODATA);
+    return problema(textos::texto(textos::kVaziaFila), ENODATA);
   try {
     spooler->enviar(bytes);
   } catch (const ErroSaida& e) {
@@ -426,12 +420,11 @@ int TGeraEtiquetaTesteira::ImprimirArquivoSpool(const QString& arquivo) {
     const QString codigo = QString::number(e.codigo());
     switch (e.fase()) {
       case FaseSaida::Abrir:
-        return problema(QStringLiteral("Problemas ao adicionar a impressão na fila de Impressão!\r\rCódigo Técnico do Erro => ") + codigo, e.codigo());
+        return problema(textos::texto(textos::kAdicionarFila).arg(codigo), e.codigo());
       case FaseSaida::Enviar:
-        return problema(QStringLiteral("Problemas ao transferir dados da impressão para fila de Impressão!\r\rCódigo Técnico do Erro => ") + codigo,
-                        e.codigo());
+        return problema(textos::texto(textos::kTransferirFila).arg(codigo), e.codigo());
       case FaseSaida::Fechar:
-        return problema(QStringLiteral("Problemas ao escalonar impressão na fila de Impressão!\r\rCódigo Técnico do Erro => ") + codigo, e.codigo());
+        return problema(textos::texto(textos::kEscalonarFila).arg(codigo), e.codigo());
     }
   }
   return 0;

@@ -2,22 +2,14 @@
 
 namespace pa::peripherals {
 
-namespace {
-QString entreAspas(const QString& texto) { return QLatin1Char('"') + texto + QLatin1Char('"'); }
-}  // namespace
-
-QString mensagemPortaInexistente(const QString& porta) {
-  return QStringLiteral("Porta de Comunicação parametrizada") + QLatin1Char(' ') + entreAspas(porta) + QLatin1Char(' ') +
-         QStringLiteral("não existe ou está indisponível.");
-}
+QString mensagemPortaInexistente(const QString& porta) { return QString::fromUtf8(kModeloPortaInexistente).arg(porta); }
 
 QString mensagemFalhaAbrirPorta(const QString& porta, const QString& erro) {
-  return kFalhaAbrirPorta + QLatin1Char(' ') + entreAspas(porta) + QStringLiteral(": ") + erro;
+  return QString::fromUtf8(kModeloFalhaAbrirPorta).arg(porta, erro);
 }
 
 QString mensagemFalhaAbrirPortaIp(const QString& host, quint16 porta, const QString& erro) {
-  return kFalhaAbrirPorta + QLatin1Char(' ') + entreAspas(host + QLatin1Char(':') + QString::number(porta)) +
-         QLatin1Char('\r') + erro;
+  return QString::fromUtf8(kModeloFalhaAbrirPortaIp).arg(host + QLatin1Char(':') + QString::number(porta), erro);
 }
 
 }  // namespace pa::peripherals

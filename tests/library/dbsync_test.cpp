@@ -59,7 +59,8 @@ protected:
         nullptr, nullptr, 0));
     ASSERT_EQ(PQresultStatus(r.get()), PGRES_COMMAND_OK) << PQerrorMessage(sessao_.get());
   }
-  static QString textoParar() { return QCoreApplication::translate("TF_ProducaoAutomatizada", "Parar"); }
+  // The window's texts sit in its class's context, namespace and all.
+  static QString textoParar() { return QCoreApplication::translate("pa::production::window::TF_ProducaoAutomatizada", "Parar"); }
 
   static QCoreApplication* app_;
   static pa::test::TestDatabase* db_;

@@ -13,6 +13,7 @@
 #include "production/sources/sql_pre_etiqueta.h"
 #include "production/rules/leitura_caixa.h"
 #include "production/sources/fonte_serial.h"
+#include "production/textos_tela.h"
 
 #include <chrono>
 #include <stdexcept>
@@ -37,9 +38,9 @@ void FonteSerial::acordar() {
   amb_.janela.canais().wakeAll();  // a weighing re-tests the stop at once
 }
 
-void FonteSerial::Aguardando() { amb_.janela.postarStatus(QStringLiteral("ERP Disponível - Aguardando...")); }
+void FonteSerial::Aguardando() { amb_.janela.postarStatus(textos::texto(textos::kErpAguardando)); }
 
-void FonteSerial::Sincronizar() { amb_.janela.postarStatus(QStringLiteral("Lendo Peso...")); }
+void FonteSerial::Sincronizar() { amb_.janela.postarStatus(textos::texto(textos::kLendoPeso)); }
 
 bool FonteSerial::lidoComCaixaNaBalanca(quint64 numero) {
   while (!lidosComCaixaNaBalanca_.empty() && lidosComCaixaNaBalanca_.front().second < numero)

@@ -6,6 +6,7 @@
 #include "production/sources/fonte_asuan.h"
 #include "production/sources/fonte_serial.h"
 #include "production/sources/fonte_torfresma.h"
+#include "production/textos_tela.h"
 
 namespace pa::production {
 
@@ -70,8 +71,7 @@ std::unique_ptr<FonteLeitura> criarFonte(const AmbienteFonte& ambiente) {
 
 QString tituloMonitor(const db::Registro& linha) {
   const bool asuan = !linha.isEmpty() && esteiraDoFornecedor(linha) == Esteira::Asuan;
-  return asuan ? QStringLiteral("Produção Automática - Asuan")
-               : QStringLiteral("Produção Automática - Conexão Balança/Leitor Serial");
+  return textos::texto(asuan ? textos::kTituloAsuan : textos::kTituloSerial);
 }
 
 }  // namespace pa::production

@@ -10,6 +10,7 @@
 #include "peripherals/mensagens_porta.h"
 #include "production/erros_producao.h"
 #include "production/sources/sql_pre_etiqueta.h"
+#include "production/textos_tela.h"
 
 #include <stdexcept>
 
@@ -29,7 +30,7 @@ Preparo FonteAplipack::preparar() {
   if (porta_ == 0 || host_.isEmpty()) {
     falhaAbertura_ =
         peripherals::mensagemFalhaAbrirPorta(host_ + QLatin1Char(':') + QString::number(porta_),
-                                             QStringLiteral("Host ou porta de automatização não parametrizados para a linha"));
+                                             textos::texto(textos::kHostPortaNaoParametrizados));
     p.avisos.append({peripherals::kTituloAdvertencia, falhaAbertura_});
     return p;
   }
@@ -102,9 +103,9 @@ Leitura FonteAplipack::GetValueAplipack() {
 }
 
 void FonteAplipack::Aguardando() {
-  amb_.janela.postarStatus(QStringLiteral("ERP Disponível - Aguardando Retorno Server Aplipack..."));
+  amb_.janela.postarStatus(textos::texto(textos::kAguardandoAplipack));
 }
 
-void FonteAplipack::Sincronizar() { amb_.janela.postarStatus(QStringLiteral("Executando Processo...")); }
+void FonteAplipack::Sincronizar() { amb_.janela.postarStatus(textos::texto(textos::kExecutandoProcesso)); }
 
 }  // namespace pa::production

@@ -6,6 +6,7 @@
 #include "db/query.h"
 #include "peripherals/codepage.h"
 #include "peripherals/conveyor_messages.h"
+#include "production/textos_tela.h"
 
 #include <QCoreApplication>
 #include <stdexcept>
@@ -38,7 +39,7 @@ std::optional<FonteEnlace::Mensagem> FonteEnlace::esperarMensagem() {
     std::optional<io::Received> r = link_ ? link_->next(amb_.parado) : std::nullopt;
     if (!r) return std::nullopt;  // stopped while waiting
     if (r->kind == io::Received::Kind::LinkLost)
-      throw std::runtime_error(QStringLiteral("Conexão com o equipamento perdida: %1").arg(r->reason).toStdString());
+      throw std::runtime_error(textos::texto(textos::kEquipamentoPerdido).arg(r->reason).toStdString());
     QString texto = peripherals::trimBlanksAndControls(peripherals::deCodigoSistema(r->bytes));
     if (!texto.isEmpty()) return Mensagem{std::move(texto), r->connection, r->truncated, r->arrival};
   }
@@ -48,8 +49,9 @@ io::ConveyorLink::Observer FonteEnlace::observadorLink() {
   JanelaLeitura& janela = amb_.janela;
   return {[&janela](const QString& texto) { janela.postarMonitoragem(texto); },
           [&janela](const QString& motivo) {
-            janela.postarStatus(QStringLiteral("Conexão com o equipamento perdida: ") + motivo);
-            janela.postarMonitoragem(QStringLiteral("Conexão com o equipamento perdida: ") + motivo);
+            const QString texto = textos::texto(textos::kEquipamentoPerdido).arg(motivo);
+            janela.postarStatus(texto);
+            janela.postarMonitoragem(texto);
           }};
 }
 

@@ -8,6 +8,7 @@
 #include "peripherals/frame_rules.h"
 #include "peripherals/mensagens_porta.h"
 #include "production/erros_producao.h"
+#include "production/textos_tela.h"
 
 namespace pa::production {
 
@@ -16,7 +17,7 @@ Preparo FonteTorfresma::preparar() {
                                          amb_.janela.donoComponentes());
   link_ = servidor;
   QString erro;
-  if (porta_ == 0) erro = QStringLiteral("Porta de automatização não parametrizada para a linha");
+  if (porta_ == 0) erro = textos::texto(textos::kPortaNaoParametrizada);
   else if (servidor->open(porta_, &erro)) return {};
   // The line runs all the same and ends at once through its fault path, saying why.
   falhaAbertura_ = peripherals::mensagemFalhaAbrirPorta(QString::number(porta_), erro);
@@ -88,8 +89,8 @@ void FonteTorfresma::esquecerLeitura() {
   respostaAnterior_.clear();
 }
 
-void FonteTorfresma::Aguardando() { amb_.janela.postarStatus(QStringLiteral("ERP Disponível - Aguardando...")); }
+void FonteTorfresma::Aguardando() { amb_.janela.postarStatus(textos::texto(textos::kErpAguardando)); }
 
-void FonteTorfresma::Sincronizar() { amb_.janela.postarStatus(QStringLiteral("Lendo Peso...")); }
+void FonteTorfresma::Sincronizar() { amb_.janela.postarStatus(textos::texto(textos::kLendoPeso)); }
 
 }  // namespace pa::production

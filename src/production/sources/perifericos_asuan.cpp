@@ -7,6 +7,7 @@
 #include "production/erros_producao.h"
 #include "production/registration/registro_producao.h"
 #include "production/sources/fonte_asuan.h"
+#include "production/textos_tela.h"
 
 #include <utility>
 
@@ -70,7 +71,7 @@ Preparo FonteAsuan::VerificarPLC() {
   plc_->iniciarPreparo();
   preparoPLC_ = std::thread([this] { prepararPLC(); });
   Preparo p;
-  p.emAndamento = QStringLiteral("Conectando ao CLP...");
+  p.emAndamento = textos::texto(textos::kConectandoClp);
   return p;
 }
 
@@ -250,7 +251,7 @@ void FonteAsuan::Aguardando() {
   passoHandshake([plc = plc_, &janela = amb_.janela, tag = TagWrite] {
     escreverHandshake(*plc, janela, ConexaoPLC::kLinhaEscrita, QStringLiteral("DSR: "), tag, QStringLiteral("1"));
   });
-  amb_.janela.postarStatus(QStringLiteral("ERP Disponível - Aguardando Retorno..."));
+  amb_.janela.postarStatus(textos::texto(textos::kAguardandoRetorno));
 }
 
 void FonteAsuan::Sincronizar() {
@@ -259,7 +260,7 @@ void FonteAsuan::Sincronizar() {
   passoHandshake([plc = plc_, &janela = amb_.janela, tag = TagWrite] {
     escreverHandshake(*plc, janela, ConexaoPLC::kLinhaEscrita, QStringLiteral("DSR: "), tag, QStringLiteral("0"));
   });
-  amb_.janela.postarStatus(QStringLiteral("Processando Retorno..."));
+  amb_.janela.postarStatus(textos::texto(textos::kProcessandoRetorno));
   passoHandshake([plc = plc_, &janela = amb_.janela, tag = TagIdent] {
     escreverHandshake(*plc, janela, ConexaoPLC::kLinhaIdentificador, QStringLiteral("DTR: "), tag, QStringLiteral("0"));
   });

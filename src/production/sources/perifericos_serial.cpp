@@ -11,6 +11,7 @@
 #include "peripherals/mensagens_porta.h"
 #include "peripherals/receive_slots.h"
 #include "production/sources/fonte_serial.h"
+#include "production/textos_tela.h"
 
 #include <stdexcept>
 
@@ -51,18 +52,6 @@ const QString& sqlListaBalanca() {
   return sql;
 }
 
-const QString kSemBalancas = QStringLiteral("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique.");
-const QString kSemPortaSerial =
-    QStringLiteral("ATENÇÃO! Terminal sem porta serial configurada. Por favor verifique.");
-const QString kBalancaNaoLocalizada = QStringLiteral(
-    "Atenção! Balança não localizada! Verifique se a Balança está ligada e conectada na Estação de Trabalho!!");
-
-const QString kRegraEstabilidadeImpossivel = QStringLiteral(
-    "A regra de estabilidade da balança nunca pode ser atendida (%1): os pesos serão aceitos sem verificar a "
-    "estabilidade. Corrija a parametrização da balança.");
-
-const QString kBalancaDesconectada = QStringLiteral("Balança desconectada: ");
-const QString kBalancaReconectada = QStringLiteral("Balança reconectada");
 constexpr int kReaberturaBalancaMs = 1000;  // how often an unplugged scale's port is tried again
 
 // Texts kept in the network scale's slot until the worker takes them.
@@ -90,12 +79,12 @@ Preparo FonteSerial::VerificarPerifericosSerial() {
   qBalanca.setParam(QStringLiteral("NOME_ESTACAO"), estacao);
   qBalanca.setParam(QStringLiteral("CODIGO_EMPRESA"), QVariant(qlonglong(empresa_)));
   qBalanca.open();
-  if (qBalanca.eof()) return recusa(kSemBalancas);
+  if (qBalanca.eof()) return recusa(textos::texto(textos::kSemBalancas));
   idItemBalancaPadrao_ = qBalanca.field(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).asInteger();
 
   parametroPeriferico =
       peripherals::CarregarParametrizacaoPeriferico(amb_.conexao, empresa_, estacao, idItemBalancaPadrao_);
-  if (parametroPeriferico.TerminalSemPortaSerial != 0) return recusa(kSemPortaSerial);
+  if (parametroPeriferico.TerminalSemPortaSerial != 0) return recusa(textos::texto(textos::kSemPortaSerial));
   CriaListaBalanca();
   SetarConfiguracaoLeitor(preparo.avisos);
   if (parametroPeriferico.TipoRotinaBalanca == QLatin1String("G")) {
@@ -103,7 +92,7 @@ Preparo FonteSerial::VerificarPerifericosSerial() {
     // A rule no string can meet would refuse every box's weight: it is dropped, and said so.
     const QString impossivel = objBalanca.regraEstabilidadeImpossivel();
     if (!impossivel.isEmpty()) {
-      const QString aviso = kRegraEstabilidadeImpossivel.arg(impossivel);
+      const QString aviso = textos::texto(textos::kRegraEstabilidadeImpossivel).arg(impossivel);
       Monitoragem(aviso);
       preparo.avisos.append({peripherals::kTituloAdvertencia, aviso});
     }
@@ -157,15 +146,16 @@ void FonteSerial::CriaListaBalanca() {
            },
            [this, &janela](const QString& motivo) {
              balancaPerdida_ = true;
-             janela.postarStatus(kBalancaDesconectada + motivo);
-             janela.postarMonitoragem(kBalancaDesconectada + motivo);
+             const QString texto = textos::texto(textos::kBalancaDesconectada).arg(motivo);
+             janela.postarStatus(texto);
+             janela.postarMonitoragem(texto);
            },
            [&janela](const QString& texto) { janela.postarMonitoragem(texto); }},
           janela.donoComponentes());
       porta->setReopenMs(kReaberturaBalancaMs, [this, &janela] {
         balancaPerdida_ = false;
-        janela.postarStatus(kBalancaReconectada);
-        janela.postarMonitoragem(kBalancaReconectada);
+        janela.postarStatus(textos::texto(textos::kBalancaReconectada));
+        janela.postarMonitoragem(textos::texto(textos::kBalancaReconectada));
       });
       b.componente = porta;
     } else if (p.balancaComunicacao == QLatin1String("I")) {
@@ -174,8 +164,9 @@ void FonteSerial::CriaListaBalanca() {
              janela.canais().append(Slot::ClientBalanca, peripherals::deCodigoSistema(pedaco), kMaxTextoRedePendente);
            },
            [&janela](const QString& motivo) {
-             janela.postarStatus(QStringLiteral("Balança de rede desconectada: ") + motivo);
-             janela.postarMonitoragem(QStringLiteral("Balança de rede desconectada: ") + motivo);
+             const QString texto = textos::texto(textos::kBalancaRedeDesconectada).arg(motivo);
+             janela.postarStatus(texto);
+             janela.postarMonitoragem(texto);
            }},
           janela.donoComponentes());
     } else {
@@ -228,7 +219,7 @@ void FonteSerial::SetarConfiguracaoBalanca(Avisos& avisos) {
     if (porta <= 0 || porta > 65535 || host.trimmed().isEmpty()) {
       avisos.append({peripherals::kTituloAdvertencia,
                      peripherals::mensagemFalhaAbrirPortaIp(host, static_cast<quint16>(qBound(0, porta, 65535)),
-                                                            QStringLiteral("Endereço da balança inválido"))});
+                                                            textos::texto(textos::kEnderecoBalancaInvalido))});
       return;
     }
     ssClientBalanca->open(host, static_cast<quint16>(porta));
@@ -266,7 +257,7 @@ void FonteSerial::DetectarPortaSerialBalanca(Avisos& avisos) {
     if (responde(nome)) achada = nome;
   }
   if (achada.isEmpty()) {
-    avisos.append({peripherals::kTituloAdvertencia, kBalancaNaoLocalizada});
+    avisos.append({peripherals::kTituloAdvertencia, textos::texto(textos::kBalancaNaoLocalizada)});
     if (abertaAntes)
       ComPortBalanca->open(s, peripherals::textoDoCaracter(p.CaracterInicio), peripherals::textoDoCaracter(p.CaracterFim));
     return;

@@ -1,6 +1,8 @@
 #include "ui/labels/mensagem_padrao.h"
 
 #include "labels/configuracao.h"
+#include "labels/textos_mensagens.h"
+#include "module/textos_tela.h"
 
 #include <QApplication>
 #include <QFile>
@@ -32,7 +34,7 @@ QString textoExibido(const QString& texto) {
 }  // namespace
 
 TF_MensagemPadrao::TF_MensagemPadrao(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QStringLiteral("Mensagem"));
+  setWindowTitle(tr("Mensagem"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
   setFixedSize(710, 295);
   setModal(true);
@@ -52,13 +54,13 @@ TF_MensagemPadrao::TF_MensagemPadrao(QWidget* parent) : QDialog(parent) {
   lblMsg->setFont(fonte);
   lblMsg->setStyleSheet(QStringLiteral("color: red;"));
 
-  btnOk = new QPushButton(QStringLiteral("Ok"), this);
+  btnOk = new QPushButton(tr("Ok"), this);
   btnOk->setDefault(true);
   QFont negrito = btnOk->font();
   negrito.setBold(true);
   btnOk->setFont(negrito);
-  btnSim = new QPushButton(QStringLiteral("&Sim"), this);
-  btnNao = new QPushButton(QStringLiteral("&Não"), this);
+  btnSim = new QPushButton(tr("&Sim"), this);
+  btnNao = new QPushButton(tr("&Não"), this);
   connect(btnOk, &QPushButton::clicked, this, [this] { done(1); });
   connect(btnSim, &QPushButton::clicked, this, [this] { done(6); });
   connect(btnNao, &QPushButton::clicked, this, [this] { done(7); });
@@ -107,7 +109,11 @@ void ExibirMensagemPadrao(const QString& texto, int tamanhoFonte, bool som) {
 void MensagensJanela::mostrar(const MensagemOperador& mensagem) {
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) return;
-  const auto exibir = [mensagem] { ExibirMensagemPadrao(mensagem.texto, mensagem.tamanhoFonte, mensagem.som); };
+  // The job's text is Portuguese, as its record keeps it; the operator reads it in his language.
+  const auto exibir = [mensagem] {
+    static const module::TextosTela tabela(textos::modelos());
+    ExibirMensagemPadrao(tabela.traduzir(mensagem.texto), mensagem.tamanhoFonte, mensagem.som);
+  };
   if (QThread::currentThread() == app->thread()) {
     exibir();
     return;

@@ -7,6 +7,7 @@
 #include "ui/window/relogio.h"
 #include "ui/window/tf_producao_automatizada.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QMessageBox>
@@ -18,8 +19,8 @@ namespace {
 
 void abrirModal(TF_ProducaoAutomatizada* janela) {
   if (relogioDivergente(module::DataHoraServidor(), DataHora::agora())) {
-    QMessageBox::warning(nullptr, QStringLiteral("Aviso"),
-                         QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+    QMessageBox::warning(nullptr, QCoreApplication::translate("AbrirMonitor", "Aviso"),
+                         QCoreApplication::translate("AbrirMonitor", "Data/hora do servidor é muito diferente do computador local."));
     return;
   }
   // Shown modally; returns when the operator closes the window.

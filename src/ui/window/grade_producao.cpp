@@ -5,6 +5,7 @@
 #include "production/erros_producao.h"
 #include "ui/window/cores.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <iterator>
 
@@ -12,17 +13,17 @@ namespace pa::production::window {
 
 const std::vector<ColunaGrade>& colunasGrade() {
   static const std::vector<ColunaGrade> colunas = {
-      {QStringLiteral("Registro"), QStringLiteral("data_criacao"), 70, false, false},
-      {QStringLiteral("Serial"), QStringLiteral("id_pre_etiqueta"), 55, false, false},
-      {QStringLiteral("Produto"), QStringLiteral("codigo_produto"), 61, false, false},
-      {QStringLiteral("Descrição"), QStringLiteral("descproduto"), 203, false, false},
-      {QStringLiteral("Peso Bruto"), QStringLiteral("peso"), 79, true, true},
-      {QStringLiteral("Tara"), QStringLiteral("tara"), 56, true, true},
-      {QStringLiteral("Peso Liquido"), QStringLiteral("peso_liquido"), 79, true, true},
-      {QStringLiteral("Qtd"), QStringLiteral("qtd_pecas"), 49, true, false},
-      {QStringLiteral("OP"), QStringLiteral("op"), 73, true, false},
-      {QStringLiteral("Número"), QStringLiteral("numero_caixa"), 80, false, false},
-      {QStringLiteral("Mensagem"), QStringLiteral("mensagem"), 280, false, false},
+      {QString::fromUtf8(QT_TRANSLATE_NOOP("GradeProducao", "Registro")), QStringLiteral("data_criacao"), 70, false, false},
+      {QString::fromUtf8(QT_TRANSLATE_NOOP("GradeProducao", "Serial")), QStringLiteral("id_pre_etiqueta"), 55, false, false},
+      {QString::fromUtf8(QT_TRANSLATE_NOOP("GradeProducao", "Produto")), QStringLiteral("codigo_produto"), 61, false, false},
+      {QString::fromUtf8(QT_TRANSLATE_NOOP("GradeProducao", "Descrição")), QStringLiteral("descproduto"), 203, false, false},
+      {QString::fromUtf8(QT_TRANSLATE_NOOP("GradeProducao", "Peso Bruto")), QStringLiteral("peso"), 79, true, true},
+      {QString::fromUtf8(QT_TRANSLATE_NOOP("GradeProducao", "Tara")), QStringLiteral("tara"), 56, true, true},
+      {QString::fromUtf8(QT_TRANSLATE_NOOP("GradeProducao", "Peso Liquido")), QStringLiteral("peso_liquido"), 79, true, true},
+      {QString::fromUtf8(QT_TRANSLATE_NOOP("GradeProducao", "Qtd")), QStringLiteral("qtd_pecas"), 49, true, false},
+      {QString::fromUtf8(QT_TRANSLATE_NOOP("GradeProducao", "OP")), QStringLiteral("op"), 73, true, false},
+      {QString::fromUtf8(QT_TRANSLATE_NOOP("GradeProducao", "Número")), QStringLiteral("numero_caixa"), 80, false, false},
+      {QString::fromUtf8(QT_TRANSLATE_NOOP("GradeProducao", "Mensagem")), QStringLiteral("mensagem"), 280, false, false},
   };
   return colunas;
 }
@@ -149,7 +150,8 @@ QVariant GradeProducaoModel::data(const QModelIndex& index, int role) const {
 QVariant GradeProducaoModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
   const ColunaGrade& c = colunasGrade().at(static_cast<std::size_t>(section));
-  if (role == Qt::DisplayRole) return c.titulo;
+  // The titles are the design's Portuguese, shown in the interface language.
+  if (role == Qt::DisplayRole) return QCoreApplication::translate("GradeProducao", c.titulo.toUtf8().constData());
   if (role == Qt::TextAlignmentRole)
     return c.numerica ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
   return {};

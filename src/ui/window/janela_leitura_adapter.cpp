@@ -4,6 +4,7 @@
 #include "db/query.h"
 #include "module/data_module.h"
 #include "ui/window/mostrar_erro.h"
+#include "ui/window/texto_tela.h"
 #include "ui/window/tf_producao_automatizada.h"
 
 #include <QLineEdit>
@@ -33,7 +34,7 @@ ContextoLinha TF_ProducaoAutomatizada::contexto() const {
 void TF_ProducaoAutomatizada::limparLog() { tela_.mmMonitorar->clear(); }
 
 void TF_ProducaoAutomatizada::avisar(const Avisos& avisos) {
-  for (const Aviso& aviso : avisos) QMessageBox::warning(this, aviso.titulo, aviso.texto);
+  for (const Aviso& aviso : avisos) QMessageBox::warning(this, textoTela(aviso.titulo), textoTela(aviso.texto));
 }
 
 QObject* TF_ProducaoAutomatizada::donoComponentes() { return componentes_; }
@@ -44,7 +45,7 @@ void TF_ProducaoAutomatizada::marcarErroThread(bool erro, bool reinicia) {
 }
 
 void TF_ProducaoAutomatizada::postarStatus(const QString& texto) {
-  QMetaObject::invokeMethod(this, [this, texto] { tela_.edtprogresso->setText(texto); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, [this, texto] { mostrarStatus(textoTela(texto)); }, Qt::QueuedConnection);
 }
 
 void TF_ProducaoAutomatizada::postarMonitoragem(const QString& texto) {

@@ -22,4 +22,11 @@ MotivoParada motivoSessaoPerdida(const QString& detalhe);
 // "Iniciar" that could not start: the set-up's first warning says why.
 MotivoParada motivoSemInicio(const QStringList& avisos);
 
+// "Parado" in the interface language: the status line of a stopped line.
+QString textoParado();
+
+// A port that did not open, `porta` with its quotes (the status line's reason; the socket's
+// error text stays on hover).
+QString portaQueNaoAbriu(const QString& porta);
+
 }  // namespace pa::production::window

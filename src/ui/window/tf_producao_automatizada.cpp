@@ -13,6 +13,7 @@
 #include "ui/window/tabela_erros.h"
 #include "ui/window/porta_aberta.h"
 #include "ui/window/sql_janela.h"
+#include "ui/window/texto_tela.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,9 +35,6 @@
 namespace pa::production::window {
 
 namespace {
-const QString kIniciar = QStringLiteral("Iniciar");
-const QString kParar = QStringLiteral("Parar");
-const QString kParado = QStringLiteral("Parado");
 constexpr quint16 kPortaDiagnostico = 9095;
 
 // 25 minutes unless the station's settings say otherwise.
@@ -117,7 +115,7 @@ void TF_ProducaoAutomatizada::FormShow() {
   dados_.Q_ValidaTodasLinhasTorfresma->close();
   dados_.Q_ValidaTodasLinhasTorfresma->open();
 
-  setWindowTitle(tituloMonitor(db::Registro::daLinhaAtual(*dados_.Q_Empresa)));
+  setWindowTitle(textoTela(tituloMonitor(db::Registro::daLinhaAtual(*dados_.Q_Empresa))));
   AtualizaBotaoInicio();
   tela_.cxDateEdit1->setDate(module::DataHoraServidor().soData().data());
   tela_.edtestacao->setText(module::NomeEstacao());
@@ -131,7 +129,7 @@ void TF_ProducaoAutomatizada::FormShow() {
   dados_.Q_ParametrosProducao->setParam(QStringLiteral("NOME_ESTACAO"), tela_.edtestacao->text());
   dados_.Q_ParametrosProducao->open();
 
-  tela_.edtprogresso->setText(QStringLiteral("Aguardando iniciar o processo..."));
+  mostrarStatus(tr("Aguardando iniciar o processo..."));
   TimerThread->stop();
   TimerThread->setInterval(intervaloReinicio());
   codControleConexao = 10;
@@ -197,7 +195,7 @@ void TF_ProducaoAutomatizada::AtualizaBotaoInicio() {
   const bool pronto = !tela_.edtestacao->text().isEmpty() && !tela_.DBLookupComboBox1->currentText().isEmpty() &&
                       !tela_.cxDateEdit1->text().isEmpty();
   if (pronto) {
-    if (tela_.btnInicio->text() != kParar) {
+    if (!botaoParar_) {
       pintarPainel(cores::pronto());
       tela_.pnInicio->setEnabled(true);
     } else {
@@ -232,10 +230,10 @@ void TF_ProducaoAutomatizada::btnInicioClick() {
   if (emInicioOuParada_) return;
   emInicioOuParada_ = true;
   const auto fim = qScopeGuard([this] { emInicioOuParada_ = false; });
-  if (tela_.btnInicio->text() == kIniciar) {
+  if (!botaoParar_) {
     if (workerAnteriorRodando()) {
       inicioPendente_ = true;
-      tela_.edtprogresso->setText(QStringLiteral("Aguardando o término do processo anterior..."));
+      mostrarStatus(tr("Aguardando o término do processo anterior..."));
       return;
     }
     if (!criarWorker()) return;  // set-up gave up (the operator was told why), or goes on
@@ -271,6 +269,7 @@ bool TF_ProducaoAutomatizada::criarWorker() {
     QStringList textos;
     for (const Aviso& aviso : preparo.avisos) textos << aviso.texto;
     mostrarParada(motivoSemInicio(textos));
+    // The log keeps the set-up's own words.
     Monitoragem(tela_.edtprogresso->toolTip());
     return false;
   }
@@ -281,8 +280,8 @@ bool TF_ProducaoAutomatizada::criarWorker() {
     return true;
   }
   preparando_ = worker;
-  tela_.edtprogresso->setText(*preparo.emAndamento);
-  tela_.btnInicio->setText(kParar);  // the operator may give up on the start
+  mostrarStatus(textoTela(*preparo.emAndamento));
+  mostrarBotaoParar(true);  // the operator may give up on the start
   pintarPainel(cores::executando());
   return false;
 }
@@ -334,8 +333,8 @@ void TF_ProducaoAutomatizada::ControlaProcesso(int estado) {
     motivoFalha_ = {};
     alarme_->reconhecer();
     vReiniciaThread.store(tela_.cbReiniciaThread->isChecked());
-    tela_.edtprogresso->setText(QStringLiteral("Aguardando a pesagem..."));
-    tela_.btnInicio->setText(kParar);
+    mostrarStatus(tr("Aguardando a pesagem..."));
+    mostrarBotaoParar(true);
     pintarPainel(cores::executando());
     if (ThreadLeitura && ThreadLeitura->ReinicioPeriodico()) TimerThread->start();
     if (ThreadLeitura && !ThreadLeitura->Started()) ThreadLeitura->Start();
@@ -343,8 +342,8 @@ void TF_ProducaoAutomatizada::ControlaProcesso(int estado) {
     tela_.cxDateEdit1->setEnabled(false);
   } else {
     definirBordas(true);
-    tela_.edtprogresso->setText(kParado);
-    tela_.btnInicio->setText(kIniciar);
+    mostrarStatus(textoParado(), EstadoStatus::Parado);
+    mostrarBotaoParar(false);
     pintarPainel(cores::pronto());
     // The window's own link components are never opened; the worker's links close below.
     if (ThreadLeitura && ThreadLeitura->ReinicioPeriodico()) TimerThread->stop();
@@ -366,7 +365,7 @@ void TF_ProducaoAutomatizada::ControlaProcesso(int estado) {
 }
 
 void TF_ProducaoAutomatizada::ExecutarDepoisThread() {
-  tela_.edtprogresso->setText(kParado);
+  mostrarStatus(textoParado(), EstadoStatus::Parado);
   if (vErroThread.load()) {
     ControlaProcesso(0);
     // The operator must see why the line stopped, not only that it did.
@@ -505,18 +504,30 @@ void TF_ProducaoAutomatizada::recarregarGrade() {
   btnatualizarClick();
 }
 
+void TF_ProducaoAutomatizada::mostrarStatus(const QString& texto, EstadoStatus estado) {
+  estadoStatus_ = estado;
+  tela_.edtprogresso->setText(texto);
+  // The same text again emits no change, but may come with another state.
+  edtprogressoChange(texto);
+}
+
 void TF_ProducaoAutomatizada::mostrarParada(const MotivoParada& motivo) {
-  tela_.edtprogresso->setText(motivo.status);
+  mostrarStatus(motivo.status, EstadoStatus::Parado);
   tela_.edtprogresso->setToolTip(motivo.detalhe);  // after the text: a new text clears it
 }
 
-void TF_ProducaoAutomatizada::edtprogressoChange(const QString& texto) {
+void TF_ProducaoAutomatizada::edtprogressoChange(const QString&) {
   // A detail on hover belongs to the text it explains.
   tela_.edtprogresso->setToolTip(QString());
   QPalette p = tela_.edtprogresso->palette();
-  // Red for a stopped line, with or without the reason after "Parado".
-  p.setColor(QPalette::Text, texto.startsWith(kParado) ? QColor(Qt::red) : QColor(Qt::black));
+  // Red for a stopped line, with or without its reason.
+  p.setColor(QPalette::Text, estadoStatus_ == EstadoStatus::Parado ? QColor(Qt::red) : QColor(Qt::black));
   tela_.edtprogresso->setPalette(p);
+}
+
+void TF_ProducaoAutomatizada::mostrarBotaoParar(bool parar) {
+  botaoParar_ = parar;
+  tela_.btnInicio->setText(parar ? tr("Parar") : tr("Iniciar"));
 }
 
 void TF_ProducaoAutomatizada::Monitoragem(const QString& FMsg) {

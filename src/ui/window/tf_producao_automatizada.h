@@ -105,7 +105,13 @@ private:
   void encerrarWorkers();
   void definirBordas(bool podeFechar);
   void pintarPainel(const QColor& cor);
+  // What the status line says is also a state: the colour and the session's return read the
+  // state, never the words, which change with the language.
+  enum class EstadoStatus { Normal, Parado, SessaoPerdida };
+  void mostrarStatus(const QString& texto, EstadoStatus estado = EstadoStatus::Normal);
   void mostrarParada(const MotivoParada& motivo);
+  // The start button says "Parar" while a line runs or sets up, "Iniciar" otherwise.
+  void mostrarBotaoParar(bool parar);
   QString nomeEstacao() const;
 
   // The database session's loss and return, and the close's wait for the workers: a while on their
@@ -165,6 +171,8 @@ private:
   TThreadLeitura* ThreadLeitura = nullptr;
   // The worker whose set-up goes on (a PLC link); the line starts when that is done.
   TThreadLeitura* preparando_ = nullptr;
+  EstadoStatus estadoStatus_ = EstadoStatus::Parado;
+  bool botaoParar_ = false;
   bool mostrada_ = false;
   bool fechada_ = false;
   // Start and stop do not nest: the set-up's warnings are modal messages shown while a start is

@@ -6,7 +6,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
@@ -64,20 +63,20 @@ void TF_ProducaoAutomatizada::construirLayout() {
   topo->setVerticalSpacing(2);
   const QFont f20 = fonteDeTamanho(font(), 20);
 
-  topo->addWidget(nomeado(new QLabel(QStringLiteral("Linha de Produção"), tela_.pnTopo), "Label1"), 0, 0);
+  topo->addWidget(nomeado(new QLabel(tr("Linha de Produção"), tela_.pnTopo), "Label1"), 0, 0);
   tela_.DBLookupComboBox1 = nomeado(new QComboBox(tela_.pnTopo), "DBLookupComboBox1");
   tela_.DBLookupComboBox1->setFont(f20);
   tela_.DBLookupComboBox1->setEditable(false);
   topo->addWidget(tela_.DBLookupComboBox1, 1, 0);
 
-  topo->addWidget(nomeado(new QLabel(QStringLiteral("Data de Produção"), tela_.pnTopo), "Label2"), 0, 1);
+  topo->addWidget(nomeado(new QLabel(tr("Data de Produção"), tela_.pnTopo), "Label2"), 0, 1);
   tela_.cxDateEdit1 = nomeado(new QDateEdit(tela_.pnTopo), "cxDateEdit1");
   tela_.cxDateEdit1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
   tela_.cxDateEdit1->setCalendarPopup(true);
   tela_.cxDateEdit1->setFont(f20);
   topo->addWidget(tela_.cxDateEdit1, 1, 1);
 
-  topo->addWidget(nomeado(new QLabel(QStringLiteral("Estação de Trabalho"), tela_.pnTopo), "Label3"), 0, 2);
+  topo->addWidget(nomeado(new QLabel(tr("Estação de Trabalho"), tela_.pnTopo), "Label3"), 0, 2);
   tela_.edtestacao = nomeado(new QLineEdit(tela_.pnTopo), "edtestacao");
   tela_.edtestacao->setReadOnly(true);
   tela_.edtestacao->setEnabled(false);
@@ -89,19 +88,19 @@ void TF_ProducaoAutomatizada::construirLayout() {
   tela_.pnInicio->setAutoFillBackground(true);
   auto* inicio = new QHBoxLayout(tela_.pnInicio);
   inicio->setContentsMargins(0, 0, 0, 0);
-  tela_.btnInicio = nomeado(new QPushButton(QStringLiteral("Iniciar"), tela_.pnInicio), "btnInicio");
+  tela_.btnInicio = nomeado(new QPushButton(tr("Iniciar"), tela_.pnInicio), "btnInicio");
   tela_.btnInicio->setFlat(true);
   tela_.btnInicio->setFont(fonteDeTamanho(font(), 20, true));
   tela_.btnInicio->setStyleSheet(QStringLiteral("color: white; background: transparent; border: none;"));
   tela_.btnInicio->setFocusPolicy(Qt::NoFocus);
-  tela_.btnInicio->setToolTip(QCoreApplication::translate("TF_ProducaoAutomatizada", "Iniciar ou parar a linha (F10)"));
+  tela_.btnInicio->setToolTip(tr("Iniciar ou parar a linha (F10)"));
   inicio->addWidget(tela_.btnInicio);
   topo->addWidget(tela_.pnInicio, 1, 3, Qt::AlignRight);
   topo->setColumnStretch(0, 3);
   topo->setColumnStretch(1, 2);
   topo->setColumnStretch(2, 2);
 
-  tela_.edtprogresso = nomeado(new QLineEdit(QStringLiteral("Parado"), tela_.pnTopo), "edtprogresso");
+  tela_.edtprogresso = nomeado(new QLineEdit(textoParado(), tela_.pnTopo), "edtprogresso");
   tela_.edtprogresso->setReadOnly(true);
   tela_.edtprogresso->setFocusPolicy(Qt::NoFocus);
   tela_.edtprogresso->setFont(fonteDeTamanho(font(), 32));
@@ -133,10 +132,10 @@ void TF_ProducaoAutomatizada::construirLayout() {
 
   auto* faixaDireita = new QVBoxLayout;
   tela_.btnatualizar = nomeado(new QToolButton(this), "btnatualizar");
-  tela_.btnatualizar->setToolTip(QStringLiteral("Atualiza Informações"));
+  tela_.btnatualizar->setToolTip(tr("Atualiza Informações"));
   tela_.btnatualizar->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
   tela_.btnTabelaErros = nomeado(new QToolButton(this), "btnTabelaErros");
-  tela_.btnTabelaErros->setToolTip(QStringLiteral("Tabela de Erros PLC/ERP"));
+  tela_.btnTabelaErros->setToolTip(tr("Tabela de Erros PLC/ERP"));
   tela_.btnTabelaErros->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
   faixaDireita->addWidget(tela_.btnatualizar);
   faixaDireita->addWidget(tela_.btnTabelaErros);
@@ -149,25 +148,25 @@ void TF_ProducaoAutomatizada::construirLayout() {
   legenda->setFixedHeight(21);
   auto* leg = new QHBoxLayout(legenda);
   leg->setContentsMargins(6, 0, 6, 0);
-  auto* titulo = nomeado(new QLabel(QStringLiteral("Legendas:"), legenda), "lbLegendas");
+  auto* titulo = nomeado(new QLabel(tr("Legendas:"), legenda), "lbLegendas");
   titulo->setFont(fonteDeTamanho(font(), font().pointSize(), true));
   leg->addWidget(titulo);
   tela_.pnERROR_9999 = caixaDeCor(legenda, "pnERROR_9999", cores::errosGerais());
   leg->addWidget(tela_.pnERROR_9999);
-  leg->addWidget(nomeado(new QLabel(QStringLiteral("Erros gerais"), legenda), "lbERROR_9999"));
+  leg->addWidget(nomeado(new QLabel(tr("Erros gerais"), legenda), "lbERROR_9999"));
   tela_.pnERROR_0005 = caixaDeCor(legenda, "pnERROR_0005", cores::caixaUtilizada());
   leg->addWidget(tela_.pnERROR_0005);
-  leg->addWidget(nomeado(new QLabel(QStringLiteral("Caixa já utilizada"), legenda), "lbERROR_0005"));
+  leg->addWidget(nomeado(new QLabel(tr("Caixa já utilizada"), legenda), "lbERROR_0005"));
   tela_.lblTituloAtalho = nomeado(new QLabel(QStringLiteral("F10"), legenda), "lblTituloAtalho");
   // F10 starts and stops every line: its hint is shown and says both.
   tela_.lblTituloAtalho->setFont(titulo->font());
-  tela_.Label4 = nomeado(new QLabel(QCoreApplication::translate("TF_ProducaoAutomatizada", "- Iniciar / Parar a linha"), legenda),
+  tela_.Label4 = nomeado(new QLabel(tr("- Iniciar / Parar a linha"), legenda),
                          "Label4");
   leg->addSpacing(12);
   leg->addWidget(tela_.lblTituloAtalho);
   leg->addWidget(tela_.Label4);
-  tela_.cbMonitorar = nomeado(new QCheckBox(QStringLiteral("Monitorar"), legenda), "cbMonitorar");
-  tela_.cbReiniciaThread = nomeado(new QCheckBox(QStringLiteral("Reiniciar Processo Automaticamente"), legenda), "cbReiniciaThread");
+  tela_.cbMonitorar = nomeado(new QCheckBox(tr("Monitorar"), legenda), "cbMonitorar");
+  tela_.cbReiniciaThread = nomeado(new QCheckBox(tr("Reiniciar Processo Automaticamente"), legenda), "cbReiniciaThread");
   for (QWidget* w : {static_cast<QWidget*>(tela_.cbMonitorar), static_cast<QWidget*>(tela_.cbReiniciaThread)}) {
     w->setVisible(false);
     leg->addWidget(w);

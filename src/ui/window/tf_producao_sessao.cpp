@@ -19,12 +19,14 @@ namespace pa::production::window {
 namespace {
 using namespace std::chrono_literals;
 
-const QString kSessaoPerdida = QStringLiteral("Sessão com o banco de dados perdida - aguardando o servidor...");
-const QString kReinicioAguardaSessao =
-    QStringLiteral("Sessão com o banco de dados perdida - a linha reinicia quando o servidor responder...");
-const QString kSessaoRestabelecida = QStringLiteral("Sessão com o banco de dados restabelecida");
-const QString kComandoCancelado =
-    QStringLiteral("A janela foi fechada com um comando do banco de dados em andamento: o comando foi cancelado e a linha parou.");
+// Shown translated, logged as they are.
+constexpr char kSessaoPerdida[] =
+    QT_TRANSLATE_NOOP("pa::production::window::TF_ProducaoAutomatizada", "Sessão com o banco de dados perdida - aguardando o servidor...");
+constexpr char kReinicioAguardaSessao[] =
+    QT_TRANSLATE_NOOP("pa::production::window::TF_ProducaoAutomatizada", "Sessão com o banco de dados perdida - a linha reinicia quando o servidor responder...");
+constexpr char kSessaoRestabelecida[] = QT_TRANSLATE_NOOP("pa::production::window::TF_ProducaoAutomatizada", "Sessão com o banco de dados restabelecida");
+constexpr char kComandoCancelado[] = QT_TRANSLATE_NOOP(
+    "pa::production::window::TF_ProducaoAutomatizada", "A janela foi fechada com um comando do banco de dados em andamento: o comando foi cancelado e a linha parou.");
 
 // How often a restart that waits for the database looks again. The connection spaces its own
 // attempts (its back-off), so a look between two attempts costs nothing.
@@ -69,15 +71,15 @@ void TF_ProducaoAutomatizada::encerrarObservacaoSessao() {
 void TF_ProducaoAutomatizada::aoPerderSessao(const QString& motivo) {
   sessaoCaida_ = true;
   Monitoragem(QStringLiteral("Sessão com o banco de dados perdida: ") + motivo);
-  tela_.edtprogresso->setText(reinicioSessao_->isActive() ? kReinicioAguardaSessao : kSessaoPerdida);
+  mostrarStatus(tr(reinicioSessao_->isActive() ? kReinicioAguardaSessao : kSessaoPerdida), EstadoStatus::SessaoPerdida);
 }
 
 void TF_ProducaoAutomatizada::aoRestabelecerSessao() {
   sessaoCaida_ = false;
-  Monitoragem(kSessaoRestabelecida);
-  if (tela_.edtprogresso->text() == kSessaoPerdida || tela_.edtprogresso->text() == kReinicioAguardaSessao) {
-    if (ThreadLeitura) tela_.edtprogresso->setText(kSessaoRestabelecida);
-    else if (ultimaFalha_.isEmpty()) tela_.edtprogresso->setText(QStringLiteral("Parado"));
+  Monitoragem(QString::fromUtf8(kSessaoRestabelecida));
+  if (estadoStatus_ == EstadoStatus::SessaoPerdida) {
+    if (ThreadLeitura) mostrarStatus(tr(kSessaoRestabelecida));
+    else if (ultimaFalha_.isEmpty()) mostrarStatus(textoParado(), EstadoStatus::Parado);
     else mostrarParada(motivoFalha_);
   }
   // Fault rows kept while the session was away are written now: show them.
@@ -94,13 +96,13 @@ void TF_ProducaoAutomatizada::reiniciarAposFalha() {
     if (ThreadLeitura && !ThreadLeitura->Started()) ControlaProcesso(0);
     Monitoragem(QStringLiteral("Reinício aguarda a sessão com o banco de dados: ") + e.message());
     reinicioSessao_->start();
-    tela_.edtprogresso->setText(kReinicioAguardaSessao);
+    mostrarStatus(tr(kReinicioAguardaSessao), EstadoStatus::SessaoPerdida);
   }
 }
 
 void TF_ProducaoAutomatizada::tentarReinicioAguardandoSessao() {
   // The operator may have started the line himself, unchecked the restart, or closed the window.
-  if (fechada_ || ThreadLeitura || !tela_.cbReiniciaThread->isChecked() || tela_.btnInicio->text() != QLatin1String("Iniciar")) {
+  if (fechada_ || ThreadLeitura || !tela_.cbReiniciaThread->isChecked() || botaoParar_) {
     reinicioSessao_->stop();
     return;
   }
@@ -113,7 +115,7 @@ void TF_ProducaoAutomatizada::tentarReinicioAguardandoSessao() {
 void TF_ProducaoAutomatizada::avisarSessaoAoParar() {
   // A run that ended because the session broke: "Parado" alone would not say why.
   if (!ThreadLeitura && !reinicioSessao_->isActive() && conexao_.sessaoPerdida())
-    mostrarParada(motivoSessaoPerdida(ultimaFalha_.isEmpty() ? kSessaoPerdida : ultimaFalha_));
+    mostrarParada(motivoSessaoPerdida(ultimaFalha_.isEmpty() ? QString::fromUtf8(kSessaoPerdida) : ultimaFalha_));
 }
 
 void TF_ProducaoAutomatizada::esperarWorkersComLimite() {
@@ -127,9 +129,9 @@ void TF_ProducaoAutomatizada::esperarWorkersComLimite() {
   }
   for (auto& w : workers_) w->WaitFor();
   if (!cancelou) return;
-  Monitoragem(kComandoCancelado);
+  Monitoragem(QString::fromUtf8(kComandoCancelado));
   // The window is going away: the notice stands on its own, without holding the close.
-  auto* aviso = new QMessageBox(QMessageBox::Warning, windowTitle(), kComandoCancelado);
+  auto* aviso = new QMessageBox(QMessageBox::Warning, windowTitle(), tr(kComandoCancelado));
   aviso->setObjectName(QStringLiteral("avisoComandoCancelado"));
   aviso->setAttribute(Qt::WA_DeleteOnClose, true);
   aviso->show();

@@ -57,6 +57,13 @@ void JanelaFixture::SetUp() {
   antesDaJanela();
   configuracao.login.conninfo = QString::fromStdString(banco->conninfo());
   module::criarDataModule(configuracao);
+  abreJanela();
+}
+
+void JanelaFixture::abreJanela() {
+  if (janela) janela->close();
+  janela.reset();
+  module::dataModule().siLangDispatcher_Main.setActiveLanguage(idioma);
   janela = std::make_unique<TF_ProducaoAutomatizada>(module::dataModule().Database1);
   janela->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));

@@ -32,6 +32,7 @@ protected:
 
   void selecionaLinha(qint64 id);  // as the operator picks it in the list
   void atualizaGrade();            // the refresh button
+  void abreJanela();               // a new window on the fixture's data, in `idioma`
   void teclaF10();
   // Starts the Torfresma line and connects a controller to the port the worker opened.
   std::unique_ptr<QTcpSocket> iniciaEConecta();
@@ -42,6 +43,7 @@ protected:
 
   std::unique_ptr<pa::test::TestDatabase> banco;
   module::ConfiguracaoModulo configuracao;  // the module's settings; the login is the fixture's
+  int idioma = 1;                           // the host's language number when the window opens
   std::unique_ptr<TF_ProducaoAutomatizada> janela;
 };
 
