@@ -1,10 +1,24 @@
 #include "module/lang_dispatcher.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QLibraryInfo>
 
 namespace pa::module {
+namespace {
 
-TsiLangDispatcher::~TsiLangDispatcher() { removerTradutor(); }
+// Qt's own texts (the print and file dialogs, the standard buttons of message boxes) come from the
+// translations Qt ships, in the host's Qt installation, not from the library.
+QString arquivoQt(int idioma) {
+  const QString nome = idioma == TsiLangDispatcher::kEspanhol ? QStringLiteral("qtbase_es.qm")
+                       : idioma == TsiLangDispatcher::kIngles ? QStringLiteral("qtbase_en.qm")
+                                                              : QStringLiteral("qtbase_pt_BR.qm");
+  return QDir(QLibraryInfo::path(QLibraryInfo::TranslationsPath)).filePath(nome);
+}
+
+}  // namespace
+
+TsiLangDispatcher::~TsiLangDispatcher() { removerTradutores(); }
 
 QString TsiLangDispatcher::nomeIdioma(int idioma) {
   switch (idioma) {
@@ -14,9 +28,19 @@ QString TsiLangDispatcher::nomeIdioma(int idioma) {
   }
 }
 
-void TsiLangDispatcher::removerTradutor() {
-  if (tradutor_ && QCoreApplication::instance()) QCoreApplication::removeTranslator(tradutor_.get());
-  tradutor_.reset();
+QStringList TsiLangDispatcher::arquivosTraducao(int idioma) {
+  QStringList arquivos{arquivoQt(idioma)};
+  if (idioma == kEspanhol)
+    arquivos << QStringLiteral(":/i18n/producaoautomatica_es.qm") << QStringLiteral(":/i18n/dialogos_es.qm");
+  else if (idioma == kIngles)
+    arquivos << QStringLiteral(":/i18n/producaoautomatica_en.qm") << QStringLiteral(":/i18n/dialogos_en.qm");
+  return arquivos;
+}
+
+void TsiLangDispatcher::removerTradutores() {
+  for (const auto& t : tradutores_)
+    if (QCoreApplication::instance()) QCoreApplication::removeTranslator(t.get());
+  tradutores_.clear();
 }
 
 void TsiLangDispatcher::setActiveLanguage(int idioma) {
@@ -26,15 +50,18 @@ void TsiLangDispatcher::setActiveLanguage(int idioma) {
     qWarning("Idioma %d desconhecido: a interface fica em português (1 português, 2 espanhol, 3 inglês)", idioma);
     idioma = kPortugues;
   }
-  removerTradutor();
+  removerTradutores();
   ativo_ = idioma;
-  if (idioma == kPortugues) return;
-  auto t = std::make_unique<QTranslator>();
-  const QString arquivo = idioma == kEspanhol ? QStringLiteral(":/i18n/producaoautomatica_es.qm")
-                                              : QStringLiteral(":/i18n/producaoautomatica_en.qm");
-  // A missing translation leaves the built-in texts: the operator still gets a working window.
-  if (t->load(arquivo) && QCoreApplication::instance() && QCoreApplication::installTranslator(t.get()))
-    tradutor_ = std::move(t);
+  if (!QCoreApplication::instance()) return;
+  for (const QString& arquivo : arquivosTraducao(idioma)) {
+    auto t = std::make_unique<QTranslator>();
+    // A missing translation leaves the built-in texts: the operator still gets a working window.
+    if (!t->load(arquivo)) {
+      qWarning("Tradução não encontrada: %s (esses textos ficam em português)", qUtf8Printable(arquivo));
+      continue;
+    }
+    if (QCoreApplication::installTranslator(t.get())) tradutores_.push_back(std::move(t));
+  }
 }
 
 }  // namespace pa::module

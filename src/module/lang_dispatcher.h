@@ -1,14 +1,18 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTranslator>
 #include <memory>
+#include <vector>
 
 namespace pa::module {
 
 // The module's interface language. Portuguese is the language the texts are written in; Spanish
 // and English come from the translations built into the library and are installed on the
-// application, so every window created afterwards speaks the chosen language.
+// application, so every window created afterwards speaks the chosen language, and the windows
+// already open get a LanguageChange to take their captions again. Qt's own dialogs and buttons
+// follow through Qt's packaged translations; a file missing there is logged and skipped.
 class TsiLangDispatcher {
 public:
   static constexpr int kPortugues = 1;
@@ -24,12 +28,14 @@ public:
   // A number outside 1..3 selects Portuguese, with a warning in the log.
   void setActiveLanguage(int idioma);
   static QString nomeIdioma(int idioma);  // "Portuguese", "Spanish", "English"
+  // What a language installs: Qt's own file, then the module's and the dialogs' catalogues.
+  static QStringList arquivosTraducao(int idioma);
 
 private:
-  void removerTradutor();
+  void removerTradutores();
 
   int ativo_ = kPortugues;
-  std::unique_ptr<QTranslator> tradutor_;
+  std::vector<std::unique_ptr<QTranslator>> tradutores_;
 };
 
 }  // namespace pa::module

@@ -8,6 +8,8 @@ namespace pa::module {
 
 // The texts of the grid and editor library's own dialogs, translated in the station's optional
 // "traducaodevexpress.ini". Only loaded here; the windows that use those texts read them through it.
+// Qt's own texts (its print, page and file dialogs, the standard buttons) need no file: they
+// follow the host's language through the Qt translations TsiLangDispatcher installs.
 class TcxLocalizer {
 public:
   void LoadFromFile(const QString& arquivo);

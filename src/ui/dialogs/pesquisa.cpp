@@ -115,16 +115,15 @@ QVariant ModeloPesquisa::headerData(int s, Qt::Orientation o, int role) const {
 
 // ---- shared base
 
-TF_PesquisaBase::TF_PesquisaBase(const QString& nomeObjeto, const QString& textoPesquisa, QWidget* parent)
-    : QDialog(parent) {
+TF_PesquisaBase::TF_PesquisaBase(const QString& nomeObjeto, bool localizar, QWidget* parent)
+    : QDialog(parent), localizar_(localizar) {
   setObjectName(nomeObjeto);
-  setWindowTitle(QStringLiteral("Pesquisa "));
   resize(640, 420);
   auto* raiz = new QVBoxLayout(this);
   auto* barra = new QHBoxLayout;
-  B_OK = botao(this, "B_OK", QStringLiteral("&OK"));
-  B_Cancela = botao(this, "B_Cancela", QStringLiteral("&Cancela"));
-  B_Tabela = botao(this, "B_Tabela", QStringLiteral("&Tabela"));
+  B_OK = botao(this, "B_OK", {});
+  B_Cancela = botao(this, "B_Cancela", {});
+  B_Tabela = botao(this, "B_Tabela", {});
   B_Tabela->hide();
   barra->addWidget(B_OK);
   barra->addWidget(B_Cancela);
@@ -155,19 +154,19 @@ TF_PesquisaBase::TF_PesquisaBase(const QString& nomeObjeto, const QString& texto
   raiz->addWidget(Grid, 1);
 
   PopupMenu1 = new QMenu(this);
-  MenuPesquisar = PopupMenu1->addAction(textoPesquisa);
+  MenuPesquisar = PopupMenu1->addAction(QString());
   MenuPesquisar->setShortcut(Qt::Key_F3);
-  QAction* ok = PopupMenu1->addAction(QStringLiteral("OK"));
+  QAction* ok = acaoOk_ = PopupMenu1->addAction(QString());
   ok->setShortcut(Qt::Key_Return);
   ok->setShortcutContext(Qt::WidgetShortcut);
-  QAction* cancela = PopupMenu1->addAction(QStringLiteral("Cancela"));
+  QAction* cancela = acaoCancela_ = PopupMenu1->addAction(QString());
   cancela->setShortcut(Qt::Key_Escape);
   addAction(MenuPesquisar);
   Grid->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(Grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { PopupMenu1->popup(Grid->viewport()->mapToGlobal(p)); });
   PopupMenu2 = new QMenu(this);
-  QAction* localizar = PopupMenu2->addAction(QStringLiteral("Localizar"));
-  localizar->setShortcut(Qt::Key_Return);
+  acaoLocalizar_ = PopupMenu2->addAction(QString());
+  acaoLocalizar_->setShortcut(Qt::Key_Return);
   PainelPesquisa->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(PainelPesquisa, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& p) { PopupMenu2->popup(PainelPesquisa->mapToGlobal(p)); });
@@ -177,14 +176,33 @@ TF_PesquisaBase::TF_PesquisaBase(const QString& nomeObjeto, const QString& texto
   connect(ok, &QAction::triggered, this, &QDialog::accept);
   connect(cancela, &QAction::triggered, this, &QDialog::reject);
   connect(MenuPesquisar, &QAction::triggered, this, [this] { pesquisar(); });
-  connect(localizar, &QAction::triggered, this, [this] { pesquisar(); });
+  connect(acaoLocalizar_, &QAction::triggered, this, [this] { pesquisar(); });
   connect(Grid, &QAbstractItemView::doubleClicked, this, [this] { duploClique(); });
   connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { ordenarPorTitulo(c); });
   Word_Search->installEventFilter(this);
   Grid->installEventFilter(this);
+  TF_PesquisaBase::retraduzir();
 }
 
 TF_PesquisaBase::~TF_PesquisaBase() = default;
+
+// The dialogs live from library start, before the host's language is known: they take their
+// texts again whenever the application's translators change.
+void TF_PesquisaBase::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::LanguageChange) retraduzir();
+  QDialog::changeEvent(e);
+}
+
+void TF_PesquisaBase::retraduzir() {
+  setWindowTitle(tr("Pesquisa "));
+  B_OK->setText(tr("&OK"));
+  B_Cancela->setText(tr("&Cancela"));
+  B_Tabela->setText(tr("&Tabela"));
+  MenuPesquisar->setText(localizar_ ? tr("&Localizar") : tr("&Pesquisar"));
+  acaoOk_->setText(tr("OK"));
+  acaoCancela_->setText(tr("Cancela"));
+  acaoLocalizar_->setText(tr("Localizar"));
+}
 
 db::Query& TF_PesquisaBase::Query() {
   // The dialogs are made before the data module: the query joins the shared connection when it
@@ -221,16 +239,25 @@ int TF_PesquisaBase::linhaAtual() const {
 // ---- TF_PesquisaGlobal
 
 TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
-    : TF_PesquisaBase(QStringLiteral("F_PesquisaGlobal"), QStringLiteral("&Pesquisar"), parent) {
-  RadioButton1 = radio(barraPesquisa_, "RadioButton1", QStringLiteral("Conteúdo"));
-  RadioButton2 = radio(barraPesquisa_, "RadioButton2", QStringLiteral("Iniciado por"));
-  RadioButton3 = radio(barraPesquisa_, "RadioButton3", QStringLiteral("Finalizado por"));
+    : TF_PesquisaBase(QStringLiteral("F_PesquisaGlobal"), false, parent) {
+  RadioButton1 = radio(barraPesquisa_, "RadioButton1", {});
+  RadioButton2 = radio(barraPesquisa_, "RadioButton2", {});
+  RadioButton3 = radio(barraPesquisa_, "RadioButton3", {});
   RadioButton1->setChecked(true);
-  B_Pesquisa = botao(barraPesquisa_, "B_Pesquisa", QStringLiteral("&Pesquisar"));
+  B_Pesquisa = botao(barraPesquisa_, "B_Pesquisa", {});
   for (QWidget* w : {static_cast<QWidget*>(RadioButton1), static_cast<QWidget*>(RadioButton2),
                      static_cast<QWidget*>(RadioButton3), static_cast<QWidget*>(B_Pesquisa)})
     barraPesquisa_->layout()->addWidget(w);
   connect(B_Pesquisa, &QToolButton::clicked, this, [this] { pesquisar(); });
+  TF_PesquisaGlobal::retraduzir();
+}
+
+void TF_PesquisaGlobal::retraduzir() {
+  TF_PesquisaBase::retraduzir();
+  RadioButton1->setText(tr("Conteúdo"));
+  RadioButton2->setText(tr("Iniciado por"));
+  RadioButton3->setText(tr("Finalizado por"));
+  B_Pesquisa->setText(tr("&Pesquisar"));
 }
 
 void TF_PesquisaGlobal::definirParametro() {
@@ -302,7 +329,7 @@ void TF_PesquisaGlobal::ordenarPorTitulo(int coluna) {
   try {
     aplicar(novo);
   } catch (const std::exception&) {
-    QMessageBox::warning(this, QStringLiteral("Pesquisa"), QStringLiteral("Erro no filtro!"));
+    QMessageBox::warning(this, tr("Pesquisa"), tr("Erro no filtro!"));
     aplicar(anterior);
   }
 }
@@ -310,31 +337,49 @@ void TF_PesquisaGlobal::ordenarPorTitulo(int coluna) {
 // ---- TF_PesquisaGlobal2
 
 TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
-    : TF_PesquisaGlobal2(QStringLiteral("F_PesquisaGlobal2"), QStringLiteral("&Pesquisar"),
+    : TF_PesquisaGlobal2(QStringLiteral("F_PesquisaGlobal2"), false,
                          {kContendo, kIniciado, kFinalizado, QStringLiteral("="), QStringLiteral("<"), QStringLiteral("<="),
                           QStringLiteral(">"), QStringLiteral(">="), QStringLiteral("<>")},
                          parent) {
-  B_Pesquisa = botao(barraPesquisa_, "B_Pesquisa", QStringLiteral("&Pesquisar"));
+  B_Pesquisa = botao(barraPesquisa_, "B_Pesquisa", {});
   barraPesquisa_->layout()->addWidget(B_Pesquisa);
   connect(B_Pesquisa, &QToolButton::clicked, this, [this] { pesquisar(); });
+  TF_PesquisaGlobal2::retraduzir();
 }
 
-TF_PesquisaGlobal2::TF_PesquisaGlobal2(const QString& nomeObjeto, const QString& textoPesquisa,
-                                       const QStringList& operadores, QWidget* parent)
-    : TF_PesquisaBase(nomeObjeto, textoPesquisa, parent) {
+TF_PesquisaGlobal2::TF_PesquisaGlobal2(const QString& nomeObjeto, bool localizar, const QStringList& operadores,
+                                       QWidget* parent)
+    : TF_PesquisaBase(nomeObjeto, localizar, parent) {
   ComboBox1 = new QComboBox(barraPesquisa_);
   ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
   ComboBox2 = new QComboBox(barraPesquisa_);
   ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-  ComboBox2->addItems(operadores);
-  RadioMaiuscula = radio(barraPesquisa_, "RadioMaiuscula", QStringLiteral("&Maiúsculas"));
-  RadioMinuscula = radio(barraPesquisa_, "RadioMinuscula", QStringLiteral("Mi&núsculas"));
-  RadioIdentico = radio(barraPesquisa_, "RadioIdentico", QStringLiteral("&Idêntico"));
+  // Each operator keeps its own name as its data: the statement is built from that, never from
+  // the caption the operator reads in his language.
+  for (const QString& op : operadores) ComboBox2->addItem(op, op);
+  RadioMaiuscula = radio(barraPesquisa_, "RadioMaiuscula", {});
+  RadioMinuscula = radio(barraPesquisa_, "RadioMinuscula", {});
+  RadioIdentico = radio(barraPesquisa_, "RadioIdentico", {});
   RadioMaiuscula->setChecked(true);
   for (QWidget* w : {static_cast<QWidget*>(ComboBox1), static_cast<QWidget*>(ComboBox2),
                      static_cast<QWidget*>(RadioMaiuscula), static_cast<QWidget*>(RadioMinuscula),
                      static_cast<QWidget*>(RadioIdentico)})
     barraPesquisa_->layout()->addWidget(w);
+  TF_PesquisaGlobal2::retraduzir();
+}
+
+void TF_PesquisaGlobal2::retraduzir() {
+  TF_PesquisaBase::retraduzir();
+  for (int i = 0; i < ComboBox2->count(); ++i) {
+    const QString op = ComboBox2->itemData(i).toString();
+    if (op == kContendo) ComboBox2->setItemText(i, tr("Contendo"));
+    else if (op == kIniciado) ComboBox2->setItemText(i, tr("Iniciado"));
+    else if (op == kFinalizado) ComboBox2->setItemText(i, tr("Finalizado"));
+  }
+  RadioMaiuscula->setText(tr("&Maiúsculas"));
+  RadioMinuscula->setText(tr("Mi&núsculas"));
+  RadioIdentico->setText(tr("&Idêntico"));
+  if (B_Pesquisa) B_Pesquisa->setText(tr("&Pesquisar"));
 }
 
 bool TF_PesquisaGlobal2::Open(const QString& sql, int resultField, QVariant& resultado, EstiloPesquisa estilo,
@@ -394,7 +439,7 @@ void TF_PesquisaGlobal2::pesquisar() {
     // The column is one of the query's own fields, quoted; the text only ever travels as a bind.
     QString col = identificador(Modelo->campos()[coluna]);
     QString texto = Word_Search->text().trimmed();
-    const QString op = ComboBox2->currentText();
+    const QString op = ComboBox2->currentData().toString();
     const bool like = op == kContendo || op == kIniciado || op == kFinalizado;
     if (RadioMaiuscula->isChecked()) {
       col = QStringLiteral("Upper(CAST(%1 AS text))").arg(col);
@@ -434,16 +479,22 @@ void TF_PesquisaGlobal2::ordenarPorTitulo(int coluna) {
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : TF_PesquisaGlobal5(QStringLiteral("F_PesquisaGlobal5"), parent) {}
 
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(const QString& nomeObjeto, QWidget* parent)
-    : TF_PesquisaGlobal2(nomeObjeto, QStringLiteral("&Localizar"),
+    : TF_PesquisaGlobal2(nomeObjeto, true,
                          {kIniciado, kFinalizado, kContendo, QStringLiteral("="), QStringLiteral("<"), QStringLiteral("<="),
                           QStringLiteral(">"), QStringLiteral(">="), QStringLiteral("<>")},
                          parent) {
-  B_Localiza = botao(barraPesquisa_, "B_Localiza", QStringLiteral("&Localizar"));
-  B_Localiza->setToolTip(QStringLiteral("Localiza um registro"));
+  B_Localiza = botao(barraPesquisa_, "B_Localiza", {});
   B_Localiza->setEnabled(false);
   barraPesquisa_->layout()->addWidget(B_Localiza);
   connect(B_Localiza, &QToolButton::clicked, this, [this] { pesquisar(); });
   connect(Word_Search, &QLineEdit::textChanged, this, [this](const QString& t) { B_Localiza->setEnabled(!t.isEmpty()); });
+  TF_PesquisaGlobal5::retraduzir();
+}
+
+void TF_PesquisaGlobal5::retraduzir() {
+  TF_PesquisaGlobal2::retraduzir();
+  B_Localiza->setText(tr("&Localizar"));
+  B_Localiza->setToolTip(tr("Localiza um registro"));
 }
 
 bool TF_PesquisaGlobal5::ofereceColuna(const QString& campo) const {
@@ -490,18 +541,18 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
   pnlAtivo = new QWidget(this);
   pnlAtivo->setObjectName(QStringLiteral("pnlAtivo"));
   auto* ativo = new QHBoxLayout(pnlAtivo);
-  chkAtivos = new QCheckBox(QStringLiteral("Ativos"), pnlAtivo);
+  chkAtivos = new QCheckBox(pnlAtivo);
   chkAtivos->setObjectName(QStringLiteral("chkAtivos"));
-  chkInativos = new QCheckBox(QStringLiteral("Inativos"), pnlAtivo);
+  chkInativos = new QCheckBox(pnlAtivo);
   chkInativos->setObjectName(QStringLiteral("chkInativos"));
   ativo->addWidget(chkAtivos);
   ativo->addWidget(chkInativos);
   pnlMultiplasSelecao = new QWidget(this);
   pnlMultiplasSelecao->setObjectName(QStringLiteral("pnlMultiplasSelecao"));
   auto* multi = new QHBoxLayout(pnlMultiplasSelecao);
-  b_SelecionarTodos = botao(pnlMultiplasSelecao, "b_SelecionarTodos", QStringLiteral("Selecionar Todos"));
-  b_DesmarcarTodos = botao(pnlMultiplasSelecao, "b_DesmarcarTodos", QStringLiteral("Desmarcar Todos"));
-  b_InverterSelecao = botao(pnlMultiplasSelecao, "b_InverterSelecao", QStringLiteral("Inverter Seleção"));
+  b_SelecionarTodos = botao(pnlMultiplasSelecao, "b_SelecionarTodos", {});
+  b_DesmarcarTodos = botao(pnlMultiplasSelecao, "b_DesmarcarTodos", {});
+  b_InverterSelecao = botao(pnlMultiplasSelecao, "b_InverterSelecao", {});
   multi->addWidget(b_SelecionarTodos);
   multi->addWidget(b_DesmarcarTodos);
   multi->addWidget(b_InverterSelecao);
@@ -513,6 +564,16 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
   connect(b_SelecionarTodos, &QToolButton::clicked, this, [this] { marcarTodos(1); });
   connect(b_DesmarcarTodos, &QToolButton::clicked, this, [this] { marcarTodos(0); });
   connect(b_InverterSelecao, &QToolButton::clicked, this, [this] { marcarTodos(-1); });
+  TF_PesquisaGlobal5Report::retraduzir();
+}
+
+void TF_PesquisaGlobal5Report::retraduzir() {
+  TF_PesquisaGlobal5::retraduzir();
+  chkAtivos->setText(tr("Ativos"));
+  chkInativos->setText(tr("Inativos"));
+  b_SelecionarTodos->setText(tr("Selecionar Todos"));
+  b_DesmarcarTodos->setText(tr("Desmarcar Todos"));
+  b_InverterSelecao->setText(tr("Inverter Seleção"));
 }
 
 bool TF_PesquisaGlobal5Report::ofereceColuna(const QString& campo) const {
@@ -523,8 +584,7 @@ bool TF_PesquisaGlobal5Report::ofereceColuna(const QString& campo) const {
 
 bool TF_PesquisaGlobal5Report::podePesquisar() {
   if (pnlAtivo->isVisible() && !chkAtivos->isChecked() && !chkInativos->isChecked()) {
-    QMessageBox::information(this, QStringLiteral("Pesquisa"),
-                             QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"));
+    QMessageBox::information(this, tr("Pesquisa"), tr("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"));
     return false;
   }
   return true;

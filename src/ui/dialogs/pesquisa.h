@@ -76,7 +76,11 @@ public:
   int linhaAtual() const;
 
 protected:
-  TF_PesquisaBase(const QString& nomeObjeto, const QString& textoPesquisa, QWidget* parent);
+  // `localizar`: the search menu item reads "Localizar" instead of "Pesquisar".
+  TF_PesquisaBase(const QString& nomeObjeto, bool localizar, QWidget* parent);
+  void changeEvent(QEvent* e) override;
+  // Every caption in the current language; each dialog adds its own to its base's.
+  virtual void retraduzir();
   virtual void pesquisar() = 0;
   virtual void ordenarPorTitulo(int coluna) = 0;
   virtual void duploClique() { accept(); }
@@ -85,6 +89,10 @@ protected:
 
 private:
   std::unique_ptr<db::Query> query_;
+  bool localizar_ = false;
+  QAction* acaoOk_ = nullptr;
+  QAction* acaoCancela_ = nullptr;
+  QAction* acaoLocalizar_ = nullptr;
 };
 
 // The first search dialog: the caller prepares Query (with its WordSearch parameter).
@@ -111,6 +119,7 @@ public:
 
 protected:
   void showEvent(QShowEvent* e) override;
+  void retraduzir() override;
 
 private:
   void definirParametro();
@@ -139,7 +148,9 @@ public:
   const QStringList& linhasSql() const { return linhas_; }
 
 protected:
-  TF_PesquisaGlobal2(const QString& nomeObjeto, const QString& textoPesquisa, const QStringList& operadores, QWidget* parent);
+  // `operadores`: the names the statement is built from, shown translated.
+  TF_PesquisaGlobal2(const QString& nomeObjeto, bool localizar, const QStringList& operadores, QWidget* parent);
+  void retraduzir() override;
   // The wrapped statement, opened; the column list filled.
   void abrirEnvolvido(const QString& sql, EstiloPesquisa estilo, int defaultOperator, int defaultField,
                       const QString& colunaOrdem = {});
@@ -168,6 +179,7 @@ public:
 
 protected:
   TF_PesquisaGlobal5(const QString& nomeObjeto, QWidget* parent);
+  void retraduzir() override;
   bool ofereceColuna(const QString& campo) const override;
   void depoisDaPesquisa() override;
   void showEvent(QShowEvent* e) override;
@@ -208,6 +220,7 @@ protected:
   QStringList cabecalho() const override {
     return {QStringLiteral("SELECT T.*  FROM ("), QString(), QStringLiteral(") T ")};
   }
+  void retraduzir() override;
   bool ofereceColuna(const QString& campo) const override;
   QStringList condicoesExtras() override;
   bool podePesquisar() override;

@@ -20,8 +20,6 @@ constexpr double kColuna2 = 190;  // description
 constexpr double kColuna3 = kLarguraUtil - kColuna1 - kColuna2;  // reading examples
 constexpr double kRecuo = 4;
 
-const QString kAssinatura = QStringLiteral("Produção Automática — automação de linhas de caixas");
-
 }  // namespace
 
 TppRListError::TppRListError(db::Connection& conexao, const QString& sql)
@@ -79,9 +77,9 @@ void TppRListError::desenharPagina(QPainter& p, int pagina) const {
   p.setFont(fontePagina(QStringLiteral("Arial"), 10, true));
   p.fillRect(QRectF(kMargem, topoTitulos, kLarguraUtil, kTopoDetalhe - topoTitulos), QColor(225, 225, 225));
   p.drawText(QRectF(kMargem + kRecuo, topoTitulos, kColuna1, kTopoDetalhe - topoTitulos), Qt::AlignLeft | Qt::AlignVCenter,
-             QStringLiteral("Código DataMatrix"));
+             tr("Código DataMatrix"));
   p.drawText(QRectF(kMargem + kColuna1 + kRecuo, topoTitulos, kColuna2, kTopoDetalhe - topoTitulos),
-             Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Descrição do Erro"));
+             Qt::AlignLeft | Qt::AlignVCenter, tr("Descrição do Erro"));
   p.drawRect(QRectF(kMargem, topoTitulos, kLarguraUtil, kTopoDetalhe - topoTitulos));
 
   // Detail: the three-column grid.
@@ -114,8 +112,9 @@ void TppRListError::desenharPagina(QPainter& p, int pagina) const {
   p.drawLine(QPointF(kMargem, base - 30), QPointF(direita, base - 30));
   p.drawText(QRectF(kMargem, base - 28, kLarguraUtil, 12), Qt::AlignLeft | Qt::AlignVCenter, impressao_);
   p.drawText(QRectF(kMargem, base - 28, kLarguraUtil, 12), Qt::AlignRight | Qt::AlignVCenter,
-             QStringLiteral("Página %1 de %2").arg(pagina).arg(paginas()));
-  p.drawText(QRectF(kMargem, base - 14, kLarguraUtil, 12), Qt::AlignHCenter | Qt::AlignVCenter, kAssinatura);
+             tr("Página %1 de %2").arg(pagina).arg(paginas()));
+  p.drawText(QRectF(kMargem, base - 14, kLarguraUtil, 12), Qt::AlignHCenter | Qt::AlignVCenter,
+             tr("Produção Automática — automação de linhas de caixas"));
   p.restore();
 }
 

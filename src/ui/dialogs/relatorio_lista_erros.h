@@ -3,6 +3,7 @@
 #include "ui/dialogs/data_matrix.h"
 #include "ui/dialogs/relatorio.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QString>
 #include <memory>
@@ -25,12 +26,13 @@ struct LinhaListaErro {
 // The error-code table report (ppRListError): every listed code with its Data Matrix symbol, so a
 // scanner at the line reads the code off the paper, its description and the reading examples.
 class TppRListError : public Relatorio {
+  Q_DECLARE_TR_FUNCTIONS(TppRListError)
 public:
   // `sql` is the window's Q_ListError statement (CODIGO, DESCRICAO, LABEL1, LABEL2).
   TppRListError(db::Connection& conexao, const QString& sql);
   ~TppRListError() override;
 
-  QString titulo() const override { return QStringLiteral("Tabela de Erros do PLC / ERP"); }
+  QString titulo() const override { return tr("Tabela de Erros do PLC / ERP"); }
   QPageLayout layoutPagina() const override { return layoutCarta(); }
   // Reopens Q_ListError and lays the rows out; the company logo is read the first time only.
   void gerar() override;

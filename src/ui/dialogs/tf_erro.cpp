@@ -50,7 +50,7 @@ const QString& blocoZeraInconsistencia() {
 const QColor kNavy(0, 0, 128);
 
 // The background: white, a navy band down the left where the eye starts, a thin frame.
-QPixmap fundo(QSize tamanho) {
+QPixmap fundo(QSize tamanho, const QString& legenda) {
   QPixmap p(tamanho);
   p.fill(Qt::white);
   QPainter g(&p);
@@ -61,7 +61,7 @@ QPixmap fundo(QSize tamanho) {
   g.fillRect(QRect(0, 0, 150, tamanho.height()), faixa);
   g.setPen(QPen(Qt::white, 3));
   g.setFont(QFont(QStringLiteral("DejaVu Sans"), 14, QFont::Bold));
-  g.drawText(QRect(0, 0, 150, tamanho.height()), Qt::AlignCenter, QStringLiteral("Mensagem"));
+  g.drawText(QRect(0, 0, 150, tamanho.height()), Qt::AlignCenter, legenda);
   g.setPen(QPen(kNavy, 1));
   g.drawRect(QRect(QPoint(0, 0), tamanho - QSize(1, 1)));
   return p;
@@ -96,7 +96,6 @@ TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent) { construir(); }
 
 void TF_Erro::construir() {
   setObjectName(QStringLiteral("F_Erro"));
-  setWindowTitle(QStringLiteral("Mensagem"));
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
   setModal(true);
   setFixedSize(479, 208);
@@ -108,7 +107,6 @@ void TF_Erro::construir() {
   Image1 = new QLabel(this);
   Image1->setObjectName(QStringLiteral("Image1"));
   Image1->setGeometry(0, 0, 479, 208);
-  Image1->setPixmap(fundo(QSize(479, 208)));
 
   Image2 = new QLabel(this);
   Image2->setObjectName(QStringLiteral("Image2"));
@@ -127,7 +125,6 @@ void TF_Erro::construir() {
 
   SpeedButton1 = new QToolButton(this);
   SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-  SpeedButton1->setText(QStringLiteral("&OK"));
   SpeedButton1->setAutoRaise(true);
   SpeedButton1->setGeometry(270, 169, 100, 25);
   SpeedButton1->setCursor(Qt::PointingHandCursor);
@@ -141,9 +138,9 @@ void TF_Erro::construir() {
 
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-  Copiarinformaestcnicas1 = PopupMenu1->addAction(QStringLiteral("Copiar informações técnicas"));
+  Copiarinformaestcnicas1 = PopupMenu1->addAction(QString());
   Copiarinformaestcnicas1->setObjectName(QStringLiteral("Copiarinformaestcnicas1"));
-  Fechar1 = PopupMenu1->addAction(QStringLiteral("Fechar"));
+  Fechar1 = PopupMenu1->addAction(QString());
   Fechar1->setObjectName(QStringLiteral("Fechar1"));
   Fechar1->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
   Fechar1->setShortcutContext(Qt::WindowShortcut);
@@ -155,6 +152,22 @@ void TF_Erro::construir() {
   Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(Memo1, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& p) { PopupMenu1->popup(Memo1->viewport()->mapToGlobal(p)); });
+  retraduzir();
+}
+
+// Made at library start, before the host's language is known: the captions follow the
+// application's translators. The message itself comes from the database in its own language.
+void TF_Erro::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::LanguageChange) retraduzir();
+  QDialog::changeEvent(e);
+}
+
+void TF_Erro::retraduzir() {
+  setWindowTitle(tr("Mensagem"));
+  Image1->setPixmap(fundo(QSize(479, 208), tr("Mensagem")));
+  SpeedButton1->setText(tr("&OK"));
+  Copiarinformaestcnicas1->setText(tr("Copiar informações técnicas"));
+  Fechar1->setText(tr("Fechar"));
 }
 
 void TF_Erro::Translate(QObject* /*Sender*/, const std::exception& E) { Translate(textoExcecao(E)); }

@@ -46,9 +46,11 @@ public:
 
 protected:
   bool eventFilter(QObject* alvo, QEvent* e) override;
+  void changeEvent(QEvent* e) override;
 
 private:
   void construir();
+  void retraduzir();
   void tratar(const QString& texto);
   void mostrar(const QString& texto);
   QString traduzir(const QString& texto) const;

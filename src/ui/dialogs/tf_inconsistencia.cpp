@@ -36,16 +36,17 @@ const double kLarguras[] = {50, 60, 80, 60, 80, 269};
 
 }  // namespace
 
-const QStringList& colunasInconsistencia() {
-  static const QStringList c{QStringLiteral("Empresa"), QStringLiteral("Data"),      QStringLiteral("Chave"),
-                             QStringLiteral("Espécie"), QStringLiteral("Documento"), QStringLiteral("Descrição")};
-  return c;
+QStringList colunasInconsistencia() {
+  // Read at each use: the captions follow the language the host chose after the library started.
+  return {TF_ProcessarContabilizacaoInconsistencia::tr("Empresa"), TF_ProcessarContabilizacaoInconsistencia::tr("Data"),
+          TF_ProcessarContabilizacaoInconsistencia::tr("Chave"), TF_ProcessarContabilizacaoInconsistencia::tr("Espécie"),
+          TF_ProcessarContabilizacaoInconsistencia::tr("Documento"), TF_ProcessarContabilizacaoInconsistencia::tr("Descrição")};
 }
 
 TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(QWidget* parent)
     : QDialog(parent), Q_Inconsistencia(std::make_unique<db::Query>(module::dataModule().Database1, sqlInconsistencia())) {
   setObjectName(QStringLiteral("F_ProcessarContabilizacaoInconsistencia"));
-  setWindowTitle(QStringLiteral("Inconsistências Contábeis"));
+  setWindowTitle(tr("Inconsistências Contábeis"));
   resize(800, 420);
   auto* layout = new QVBoxLayout(this);
   cxGrid1 = new QTableView(this);
@@ -62,7 +63,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
   lbTotal->setObjectName(QStringLiteral("lbTotal"));
   rodape->addWidget(lbTotal);
   rodape->addStretch();
-  btnImprime = new QPushButton(QStringLiteral("&Imprime"), this);
+  btnImprime = new QPushButton(tr("&Imprime"), this);
   btnImprime->setObjectName(QStringLiteral("btnImprime"));
   rodape->addWidget(btnImprime);
   layout->addLayout(rodape);
@@ -80,7 +81,7 @@ void TF_ProcessarContabilizacaoInconsistencia::abrir() {
     modelo_->appendRow(linha);
   }
   if (!Q_Inconsistencia->isEmpty()) Q_Inconsistencia->first();
-  lbTotal->setText(QStringLiteral("Total: %1").arg(modelo_->rowCount()));
+  lbTotal->setText(tr("Total: %1").arg(modelo_->rowCount()));
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::btnImprimeClick() {
@@ -99,13 +100,13 @@ void TF_ProcessarContabilizacaoInconsistencia::btnImprimeClick() {
 
 RelatorioInconsistencias::RelatorioInconsistencias(std::vector<QStringList> linhas) : linhas_(std::move(linhas)) {}
 
-QString RelatorioInconsistencias::titulo() const { return QStringLiteral("Relação Inconsistências Contabilização"); }
+QString RelatorioInconsistencias::titulo() const { return tr("Relação Inconsistências Contabilização"); }
 
 void RelatorioInconsistencias::gerar() {
   const QVariant empresa = module::EmpresaAtual();
   empresa_ = module::NomeEmpresa(empresa.isNull() ? 0 : empresa.toDouble()).toUpper();
   const QString hoje = dataParaTexto(module::DataHoraServidor());
-  periodo_ = hoje + QStringLiteral(" a ") + hoje;
+  periodo_ = tr("%1 a %2").arg(hoje, hoje);
   impressao_ = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
 }
 
@@ -133,8 +134,8 @@ void RelatorioInconsistencias::desenharPagina(QPainter& p, int pagina) const {
   p.setFont(fontePagina(QStringLiteral("Arial"), 14, true));
   p.drawText(QRectF(esquerda, kMargem, direita - esquerda, 24), Qt::AlignCenter, titulo());
   p.setFont(fontePagina(QStringLiteral("Arial"), 9));
-  p.drawText(QPointF(esquerda, 60), QStringLiteral("Empresa: ") + empresa_);
-  p.drawText(QPointF(esquerda, 74), QStringLiteral("Período: ") + periodo_);
+  p.drawText(QPointF(esquerda, 60), tr("Empresa: ") + empresa_);
+  p.drawText(QPointF(esquerda, 74), tr("Período: ") + periodo_);
   double x = esquerda;
   p.setFont(fontePagina(QStringLiteral("Arial"), 9, true));
   for (int c = 0; c < colunasInconsistencia().size(); ++c) {
@@ -154,12 +155,12 @@ void RelatorioInconsistencias::desenharPagina(QPainter& p, int pagina) const {
       x += kLarguras[c];
     }
   }
-  if (pagina == paginas()) p.drawText(QPointF(esquerda, y + 12), QStringLiteral("Total: %1").arg(linhas_.size()));
+  if (pagina == paginas()) p.drawText(QPointF(esquerda, y + 12), tr("Total: %1").arg(linhas_.size()));
   const double base = papel.height() - kMargem - 10;
   p.drawLine(QPointF(esquerda, base - 14), QPointF(direita, base - 14));
   p.drawText(QPointF(esquerda, base), impressao_);
   p.drawText(QRectF(esquerda, base - 10, direita - esquerda, 14), Qt::AlignRight | Qt::AlignVCenter,
-             QStringLiteral("Página %1 de %2").arg(pagina).arg(paginas()));
+             tr("Página %1 de %2").arg(pagina).arg(paginas()));
 }
 
 }  // namespace pa::dialogs

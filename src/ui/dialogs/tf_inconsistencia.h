@@ -2,6 +2,7 @@
 
 #include "ui/dialogs/relatorio.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QStringList>
 #include <memory>
@@ -40,6 +41,7 @@ private:
 
 // "Relação Inconsistências Contabilização": the grid's rows under the company and the period.
 class RelatorioInconsistencias : public Relatorio {
+  Q_DECLARE_TR_FUNCTIONS(RelatorioInconsistencias)
 public:
   // Rows as shown in the grid, one text per column.
   explicit RelatorioInconsistencias(std::vector<QStringList> linhas);
@@ -59,7 +61,7 @@ private:
   QString empresa_, periodo_, impressao_;
 };
 
-// Column captions and the fields they show.
-const QStringList& colunasInconsistencia();
+// Column captions, in the current language, in the order of the fields they show.
+QStringList colunasInconsistencia();
 
 }  // namespace pa::dialogs

@@ -45,7 +45,7 @@ void TppViewer::setReport(Relatorio* relatorio) {
 
 void TppViewer::generate() {
   if (!relatorio_) return;
-  definirStatus(QStringLiteral("Gerando o relatório..."));
+  definirStatus(tr("Gerando o relatório..."));
   relatorio_->gerar();
   gerado_ = true;
   cache_ = QImage();
@@ -64,7 +64,7 @@ void TppViewer::gotoPage(int pagina) {
     viewport()->update();
   }
   emit pageChanged(pagina_);
-  definirStatus(QStringLiteral("Página %1 de %2").arg(pagina_).arg(pageCount()));
+  definirStatus(tr("Página %1 de %2").arg(pagina_).arg(pageCount()));
 }
 
 void TppViewer::setZoomSetting(ZoomSetting z) {
@@ -160,10 +160,9 @@ void TppViewer::print() {
   QPrintDialog dialogo(&impressora, this);
   dialogo.setMinMax(1, pageCount());
   if (dialogo.exec() != QDialog::Accepted) return;
-  definirStatus(QStringLiteral("Imprimindo..."));
+  definirStatus(tr("Imprimindo..."));
   const bool ok = imprimir(*relatorio_, impressora);
-  definirStatus(ok ? QStringLiteral("Página %1 de %2").arg(pagina_).arg(pageCount())
-                   : QStringLiteral("Falha na impressão"));
+  definirStatus(ok ? tr("Página %1 de %2").arg(pagina_).arg(pageCount()) : tr("Falha na impressão"));
 }
 
 // ---- window
@@ -186,23 +185,22 @@ QToolButton* botao(QWidget* pai, const char* nome, const QString& texto, const Q
 
 TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("F_Preview"));
-  setWindowTitle(QStringLiteral("Visualização"));
+  setWindowTitle(tr("Visualização"));
   auto* raiz = new QVBoxLayout(this);
   raiz->setContentsMargins(0, 0, 0, 0);
   auto* barra = new QHBoxLayout;
   barra->setContentsMargins(4, 2, 4, 2);
 
-  B_Sair = botao(this, "B_Sair", QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"), QStyle::SP_DialogCloseButton);
-  B_Imprime = botao(this, "B_Imprime", QStringLiteral("&Imprime"), QStringLiteral("Imprimir o relatório"),
-                    QStyle::SP_FileDialogDetailedView);
-  SpeedButton3 = botao(this, "SpeedButton3", {}, QStringLiteral("Primeira página"), QStyle::SP_MediaSkipBackward);
-  SpeedButton4 = botao(this, "SpeedButton4", {}, QStringLiteral("Página anterior"), QStyle::SP_MediaSeekBackward);
-  SpeedButton5 = botao(this, "SpeedButton5", {}, QStringLiteral("Próxima página"), QStyle::SP_MediaSeekForward);
-  SpeedButton6 = botao(this, "SpeedButton6", {}, QStringLiteral("Última página"), QStyle::SP_MediaSkipForward);
+  B_Sair = botao(this, "B_Sair", tr("&Sair"), tr("Fechar a janela"), QStyle::SP_DialogCloseButton);
+  B_Imprime = botao(this, "B_Imprime", tr("&Imprime"), tr("Imprimir o relatório"), QStyle::SP_FileDialogDetailedView);
+  SpeedButton3 = botao(this, "SpeedButton3", {}, tr("Primeira página"), QStyle::SP_MediaSkipBackward);
+  SpeedButton4 = botao(this, "SpeedButton4", {}, tr("Página anterior"), QStyle::SP_MediaSeekBackward);
+  SpeedButton5 = botao(this, "SpeedButton5", {}, tr("Próxima página"), QStyle::SP_MediaSeekForward);
+  SpeedButton6 = botao(this, "SpeedButton6", {}, tr("Última página"), QStyle::SP_MediaSkipForward);
 
   NumEdit1 = new TNumEdit(this);
   NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
-  NumEdit1->setToolTip(QStringLiteral("Ir para a página ..."));
+  NumEdit1->setToolTip(tr("Ir para a página ..."));
   NumEdit1->setAlignment(Qt::AlignHCenter);
   NumEdit1->setDecimals(0);
   NumEdit1->setValue(1);
@@ -210,17 +208,16 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
 
   AdrockComboBox1 = new QComboBox(this);
   AdrockComboBox1->setObjectName(QStringLiteral("AdrockComboBox1"));
-  AdrockComboBox1->setToolTip(QStringLiteral("Zoom"));
-  AdrockComboBox1->addItems({QStringLiteral("Largura da Página"), QStringLiteral("Página Inteira"),
-                             QStringLiteral("Tamanho Normal"), QStringLiteral("10%"), QStringLiteral("25%"),
+  AdrockComboBox1->setToolTip(tr("Zoom"));
+  AdrockComboBox1->addItems({tr("Largura da Página"), tr("Página Inteira"), tr("Tamanho Normal"), QStringLiteral("10%"), QStringLiteral("25%"),
                              QStringLiteral("50%"), QStringLiteral("75%"), QStringLiteral("100%"),
                              QStringLiteral("150%")});
 
   L_Status = new QLabel(QStringLiteral("..."), this);
   L_Status->setObjectName(QStringLiteral("L_Status"));
-  Label2 = new QLabel(QStringLiteral("Paginação"), this);
+  Label2 = new QLabel(tr("Paginação"), this);
   Label2->setObjectName(QStringLiteral("Label2"));
-  Label3 = new QLabel(QStringLiteral("Zoom"), this);
+  Label3 = new QLabel(tr("Zoom"), this);
   Label3->setObjectName(QStringLiteral("Label3"));
 
   auto* paginacao = new QVBoxLayout;
@@ -258,12 +255,12 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
     connect(a, &QAction::triggered, this, f);
     return a;
   };
-  acao(QStringLiteral("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { B_ImprimeClick(); });
+  acao(tr("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { B_ImprimeClick(); });
   PopupMenu1->addSeparator();
-  acao(QStringLiteral("Ir para página ..."), QKeySequence(Qt::CTRL | Qt::Key_G), [this] { NumEdit1->setFocus(Qt::ShortcutFocusReason); });
-  acao(QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { AdrockComboBox1->setFocus(Qt::ShortcutFocusReason); });
+  acao(tr("Ir para página ..."), QKeySequence(Qt::CTRL | Qt::Key_G), [this] { NumEdit1->setFocus(Qt::ShortcutFocusReason); });
+  acao(tr("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { AdrockComboBox1->setFocus(Qt::ShortcutFocusReason); });
   PopupMenu1->addSeparator();
-  acao(QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape), [this] { close(); });
+  acao(tr("Sair"), QKeySequence(Qt::Key_Escape), [this] { close(); });
   setContextMenuPolicy(Qt::CustomContextMenu);
   connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { PopupMenu1->popup(mapToGlobal(p)); });
   ppViewer1->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -1,5 +1,6 @@
 #include "ui/dialogs/tratador_excecoes.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QString>
 #include <QWidget>
@@ -25,7 +26,8 @@ bool tratarExcecao(QObject* sender, const std::exception& erro) {
   try {
     tratador(sender, erro);
   } catch (const std::exception& falha) {
-    QMessageBox::critical(qobject_cast<QWidget*>(sender), QStringLiteral("Erro"), QString::fromUtf8(falha.what()));
+    QMessageBox::critical(qobject_cast<QWidget*>(sender), QCoreApplication::translate("pa::dialogs::TratadorExcecoes", "Erro"),
+                          QString::fromUtf8(falha.what()));
   }
   return true;
 }
