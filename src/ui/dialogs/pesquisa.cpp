@@ -528,7 +528,10 @@ void TF_PesquisaGlobal5::showEvent(QShowEvent* e) {
 void TF_PesquisaGlobal5::depoisDaPesquisa() {
   if (Modelo->rowCount() == 1) {
     Grid->setCurrentIndex(Modelo->index(0, 0));
-    accept();
+    // Queued: a search run while the dialog is being shown (the report's "Ativos" filter) comes
+    // before exec() has its event loop, and an accept then would hide the dialog with exec()
+    // still waiting for it.
+    QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);
   } else if (Modelo->rowCount() > 1) {
     Grid->setCurrentIndex(Modelo->index(0, 0));
   }

@@ -203,6 +203,20 @@ TEST_F(PesquisaTest, ReportFiltroAtivoEMensagemSemSituacao) {
   EXPECT_TRUE(d.parametrosPesquisa.Sql.isEmpty());  // defaults back after Open
 }
 
+// The "Ativos" filter runs its search while the dialog is shown; when it leaves a single row the
+// dialog takes it and returns, rather than hide itself before exec() waits.
+TEST_F(PesquisaTest, ReportComUmaSoLinhaAtivaDevolveEla) {
+  TF_PesquisaGlobal5Report d;
+  d.parametrosPesquisa.Sql =
+      QStringLiteral("select codigo, descricao, ativo from tovra.pesquisa_teste where codigo in (1, 3) order by codigo");
+  d.parametrosPesquisa.ResultField = 1;
+  bool pendurado = false;
+  // Safety net only: a dialog still open after this long would otherwise hang the suite.
+  QTimer::singleShot(30000, &d, [&] { pendurado = true; d.reject(); });
+  EXPECT_EQ(d.Open(), std::optional<QStringList>(QStringList{QStringLiteral("1")}));
+  EXPECT_FALSE(pendurado);
+}
+
 TEST_F(PesquisaTest, ReportSelecaoMultiplaInverterDuasVezes) {
   TF_PesquisaGlobal5Report d;
   d.parametrosPesquisa.Sql = QStringLiteral("select sel, codigo, descricao from tovra.pesquisa_teste order by codigo");
