@@ -486,7 +486,7 @@ void TF_ProducaoAutomatizada::btnatualizarClick() {
     grade_->acrescentar(*dados_.MainTable);
   }
   restaurarPosicaoGrade(posicao);
-  if (painelTurno_->isVisible()) painelTurno_->mostrar(turno_->resumo());
+  if (!painelTurno_->isHidden()) painelTurno_->mostrar(turno_->resumo());
 }
 
 TF_ProducaoAutomatizada::PosicaoGrade TF_ProducaoAutomatizada::posicaoGrade() const {
@@ -518,7 +518,7 @@ void TF_ProducaoAutomatizada::restaurarPosicaoGrade(const PosicaoGrade& posicao)
 }
 
 void TF_ProducaoAutomatizada::alternarPainelTurno() {
-  const bool mostrar = !painelTurno_->isVisible();
+  const bool mostrar = painelTurno_->isHidden();
   if (mostrar) painelTurno_->mostrar(turno_->resumo());
   painelTurno_->setVisible(mostrar);
   btnTurno_->setChecked(mostrar);
