@@ -54,6 +54,7 @@ const QString& kEmpresa() {
 // (line, day) and day indexes serve it. :ultimo keeps only the rows newer than those the grid
 // already shows (the ids come from a sequence), so a refresh after a box reads one or two rows
 // through the primary key however long the day is; :limite bounds what one refresh can bring.
+// The box record and its order item are for the shift panel, which counts the same rows.
 const QString& kMainTable() {
   static const QString s = QStringLiteral(
     "select pa.id_producao_automatica\n"
@@ -70,6 +71,8 @@ const QString& kMainTable() {
     "     , pr.codigo_produto\n"
     "     , pr.descricao descproduto\n"
     "     , le.quantidade qtd_pecas\n"
+    "     , pa.id_lote_entrada\n"
+    "     , le.id_item_tabela_pcp\n"
     "  from tovra_pcp.pre_etiqueta pe\n"
     "  join tovra_ven.produto pr on pe.sequencial_produto = pr.sequencial_produto\n"
     "  left join tovra_pcp.producao_automatica pa on pa.id_pre_etiqueta = pe.id_pre_etiqueta\n"
@@ -94,6 +97,8 @@ const QString& kMainTable() {
     "     , null codigo_produto\n"
     "     , null descproduto\n"
     "     , null qtd_pecas\n"
+    "     , null id_lote_entrada\n"
+    "     , null id_item_tabela_pcp\n"
     "  from tovra_pcp.producao_automatica pa\n"
     " where pa.id_pre_etiqueta is null\n"
     "   and pa.data_criacao >= :data_criacao\n"

@@ -6,10 +6,12 @@
 #include "module/rotinas.h"
 #include "production/sources/fabrica_fonte.h"
 #include "production/worker/tthread_leitura.h"
+#include "ui/window/acompanhamento_turno.h"
 #include "ui/window/alarme_parada.h"
 #include "ui/window/cores.h"
 #include "ui/window/grade_producao.h"
 #include "ui/window/mostrar_erro.h"
+#include "ui/window/painel_turno.h"
 #include "ui/window/tabela_erros.h"
 #include "ui/window/porta_aberta.h"
 #include "ui/window/sql_janela.h"
@@ -56,6 +58,7 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(db::Connection& conexao, QWidge
   dados_.Q_ParametrosProducao = std::make_unique<db::Query>(conexao_, sql::kParametrosProducao());
   dados_.Q_ValidaTodasLinhasAplipack = std::make_unique<db::Query>(conexao_, sql::kValidaTodasLinhasAplipack());
   dados_.Q_ValidaTodasLinhasTorfresma = std::make_unique<db::Query>(conexao_, sql::kValidaTodasLinhasTorfresma());
+  turno_ = std::make_unique<AcompanhamentoTurno>(conexao_);
 
   TimerThread = new QTimer(this);
   TimerThread->setObjectName(QStringLiteral("TimerThread"));
@@ -81,6 +84,7 @@ TF_ProducaoAutomatizada::~TF_ProducaoAutomatizada() {
 void TF_ProducaoAutomatizada::conectarEventos() {
   connect(tela_.btnInicio, &QPushButton::clicked, this, [this] { protegido(this, [this] { btnInicioClick(); }); });
   connect(tela_.btnatualizar, &QToolButton::clicked, this, [this] { protegido(this, [this] { recarregarGrade(); }); });
+  connect(btnTurno_, &QToolButton::clicked, this, [this] { alternarPainelTurno(); });
   connect(tela_.btnTabelaErros, &QToolButton::clicked, this,
           [this] { protegido(this, [this] { window::btnTabelaErrosClick(this, conexao_); }); });
   connect(tela_.Button2, &QPushButton::clicked, this, [this] { protegido(this, [this] { Button2Click(); }); });
@@ -427,6 +431,10 @@ bool TF_ProducaoAutomatizada::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TF_ProducaoAutomatizada::FormKeyDown(int tecla) {
+  if (tecla == Qt::Key_F9) {
+    alternarPainelTurno();
+    return true;
+  }
   if (tecla != Qt::Key_F10) return false;
   if (tela_.pnInicio->isEnabled()) protegido(this, [this] { btnInicioClick(); });
   return true;
@@ -465,10 +473,19 @@ void TF_ProducaoAutomatizada::btnatualizarClick() {
   if (novaVista) {
     grade_->carregar(*dados_.MainTable, ultimo);
     vistaGrade_ = vista;
+    // The day's aggregate ends at the grid's newest row: the next refresh's rows begin above it.
+    turno_->iniciar(vista.dia, vista.linha, grade_->ultimoId());
+  } else if (dados_.MainTable->recordCount() >= limite) {
+    // More rows came than one read brings: the grid lets the oldest of them go, the shift's
+    // figures must not, so they are gathered again up to the grid's newest row.
+    grade_->acrescentar(*dados_.MainTable);
+    turno_->iniciar(vista.dia, vista.linha, grade_->ultimoId());
   } else {
+    turno_->acrescentar(*dados_.MainTable, grade_->ultimoId());
     grade_->acrescentar(*dados_.MainTable);
   }
   restaurarPosicaoGrade(posicao);
+  if (!painelTurno_->isHidden()) painelTurno_->mostrar(turno_->resumo());
 }
 
 TF_ProducaoAutomatizada::PosicaoGrade TF_ProducaoAutomatizada::posicaoGrade() const {
@@ -497,6 +514,13 @@ void TF_ProducaoAutomatizada::restaurarPosicaoGrade(const PosicaoGrade& posicao)
       tela_.cxGrid1->scrollTo(grade_->index(linha, 0), QAbstractItemView::PositionAtTop);
     }
   }
+}
+
+void TF_ProducaoAutomatizada::alternarPainelTurno() {
+  const bool mostrar = painelTurno_->isHidden();
+  if (mostrar) painelTurno_->mostrar(turno_->resumo());
+  painelTurno_->setVisible(mostrar);
+  btnTurno_->setChecked(mostrar);
 }
 
 void TF_ProducaoAutomatizada::recarregarGrade() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QTimer;
+class QToolButton;
 
 namespace pa::db {
 class Connection;
@@ -26,8 +27,10 @@ class TThreadLeitura;
 
 namespace pa::production::window {
 
+class AcompanhamentoTurno;
 class AlarmeParada;
 class GradeProducaoModel;
+class PainelTurno;
 
 // The automated production monitor: the operator picks a line and a date, starts and stops the
 // line, and watches the status line, the day's records and the worker's log. The window does not
@@ -56,6 +59,9 @@ public:
   bool temWorker() const { return !workers_.empty(); }
   GradeProducaoModel& grade() const { return *grade_; }
   const AlarmeParada& alarme() const { return *alarme_; }
+  const AcompanhamentoTurno& turno() const { return *turno_; }
+  PainelTurno& painelTurno() const { return *painelTurno_; }
+  void alternarPainelTurno();  // the shift panel's button and F9
 
   // JanelaLeitura
   ContextoLinha contexto() const override;
@@ -134,6 +140,10 @@ private:
   DadosJanela dados_;
   GradeProducaoModel* grade_ = nullptr;
   AlarmeParada* alarme_ = nullptr;  // a fault stop flashes the status line until acknowledged
+  // The shift's figures follow the grid's reads, whether the panel is shown or not.
+  std::unique_ptr<AcompanhamentoTurno> turno_;
+  PainelTurno* painelTurno_ = nullptr;
+  QToolButton* btnTurno_ = nullptr;
   // What the grid's rows were read for; another date or line reads them again.
   struct VistaGrade {
     QDate dia;

@@ -2,6 +2,7 @@
 #include "ui/window/alarme_parada.h"
 #include "ui/window/cores.h"
 #include "ui/window/grade_producao.h"
+#include "ui/window/painel_turno.h"
 #include "ui/window/tf_producao_automatizada.h"
 
 #include <QCheckBox>
@@ -129,6 +130,9 @@ void TF_ProducaoAutomatizada::construirLayout() {
   tela_.cxGrid1->setSortingEnabled(false);
   new AjusteColunas(tela_.cxGrid1);
   centro->addWidget(tela_.cxGrid1, 1);
+  painelTurno_ = new PainelTurno(this);
+  painelTurno_->setVisible(false);
+  centro->addWidget(painelTurno_);
 
   auto* faixaDireita = new QVBoxLayout;
   tela_.btnatualizar = nomeado(new QToolButton(this), "btnatualizar");
@@ -139,6 +143,11 @@ void TF_ProducaoAutomatizada::construirLayout() {
   tela_.btnTabelaErros->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
   faixaDireita->addWidget(tela_.btnatualizar);
   faixaDireita->addWidget(tela_.btnTabelaErros);
+  btnTurno_ = nomeado(new QToolButton(this), "btnTurno");
+  btnTurno_->setCheckable(true);
+  btnTurno_->setToolTip(QCoreApplication::translate("TF_ProducaoAutomatizada", "Painel do turno (F9)"));
+  btnTurno_->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
+  faixaDireita->addWidget(btnTurno_);
   faixaDireita->addStretch();
   centro->addLayout(faixaDireita);
   raiz->addLayout(centro, 1);
