@@ -206,7 +206,7 @@
     </message>
     <message>
         <source>Informe uma das situações, &quot;Ativo&quot; ou &quot;Inativo&quot; !</source>
-        <translation>Choose one of the states, "Active" or "Inactive".</translation>
+        <translation>Choose one of the states, &quot;Active&quot; or &quot;Inactive&quot;.</translation>
     </message>
 </context>
 <context>

@@ -98,6 +98,53 @@
     </message>
 </context>
 <context>
+    <name>PainelTurno</name>
+    <message>
+        <source>Turno</source>
+        <translation>Shift</translation>
+    </message>
+    <message>
+        <source>Recusas por código</source>
+        <translation>Rejects by code</translation>
+    </message>
+    <message>
+        <source>Código</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>Caixas</source>
+        <translation>Boxes</translation>
+    </message>
+    <message>
+        <source>Caixas registradas</source>
+        <translation>Registered boxes</translation>
+    </message>
+    <message>
+        <source>Caixas por minuto (últimos 10 minutos)</source>
+        <translation>Boxes per minute (last 10 minutes)</translation>
+    </message>
+    <message>
+        <source>Caixas registradas: %1</source>
+        <translation>Registered boxes: %1</translation>
+    </message>
+    <message>
+        <source>Peso líquido: %1 kg</source>
+        <translation>Net weight: %1 kg</translation>
+    </message>
+    <message>
+        <source>Item da ordem: nenhum</source>
+        <translation>Order item: none</translation>
+    </message>
+    <message>
+        <source>Item %1: %2 de %3 caixas</source>
+        <translation>Item %1: %2 of %3 boxes</translation>
+    </message>
+    <message>
+        <source>Item %1: %2 de %3 kg</source>
+        <translation>Item %1: %2 of %3 kg</translation>
+    </message>
+</context>
+<context>
     <name>TextosTela</name>
     <message>
         <source>Verifique a existência do Layout Informado(%1)!</source>
@@ -360,6 +407,10 @@
     <message>
         <source>A janela foi fechada com um comando do banco de dados em andamento: o comando foi cancelado e a linha parou.</source>
         <translation>The window was closed while a database command was running: the command was cancelled and the line stopped.</translation>
+    </message>
+    <message>
+        <source>Painel do turno (F9)</source>
+        <translation>Shift panel (F9)</translation>
     </message>
 </context>
 </TS>

@@ -98,6 +98,53 @@
     </message>
 </context>
 <context>
+    <name>PainelTurno</name>
+    <message>
+        <source>Turno</source>
+        <translation>Turno</translation>
+    </message>
+    <message>
+        <source>Recusas por código</source>
+        <translation>Rechazos por código</translation>
+    </message>
+    <message>
+        <source>Código</source>
+        <translation>Código</translation>
+    </message>
+    <message>
+        <source>Caixas</source>
+        <translation>Cajas</translation>
+    </message>
+    <message>
+        <source>Caixas registradas</source>
+        <translation>Cajas registradas</translation>
+    </message>
+    <message>
+        <source>Caixas por minuto (últimos 10 minutos)</source>
+        <translation>Cajas por minuto (últimos 10 minutos)</translation>
+    </message>
+    <message>
+        <source>Caixas registradas: %1</source>
+        <translation>Cajas registradas: %1</translation>
+    </message>
+    <message>
+        <source>Peso líquido: %1 kg</source>
+        <translation>Peso neto: %1 kg</translation>
+    </message>
+    <message>
+        <source>Item da ordem: nenhum</source>
+        <translation>Ítem de la orden: ninguno</translation>
+    </message>
+    <message>
+        <source>Item %1: %2 de %3 caixas</source>
+        <translation>Ítem %1: %2 de %3 cajas</translation>
+    </message>
+    <message>
+        <source>Item %1: %2 de %3 kg</source>
+        <translation>Ítem %1: %2 de %3 kg</translation>
+    </message>
+</context>
+<context>
     <name>TextosTela</name>
     <message>
         <source>Verifique a existência do Layout Informado(%1)!</source>
@@ -360,6 +407,10 @@
     <message>
         <source>A janela foi fechada com um comando do banco de dados em andamento: o comando foi cancelado e a linha parou.</source>
         <translation>La ventana se cerró con un comando de la base de datos en curso: el comando se canceló y la línea se detuvo.</translation>
+    </message>
+    <message>
+        <source>Painel do turno (F9)</source>
+        <translation>Panel del turno (F9)</translation>
     </message>
 </context>
 </TS>

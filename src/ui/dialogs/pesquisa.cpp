@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -528,10 +529,13 @@ void TF_PesquisaGlobal5::showEvent(QShowEvent* e) {
 void TF_PesquisaGlobal5::depoisDaPesquisa() {
   if (Modelo->rowCount() == 1) {
     Grid->setCurrentIndex(Modelo->index(0, 0));
-    // Queued: a search run while the dialog is being shown (the report's "Ativos" filter) comes
-    // before exec() has its event loop, and an accept then would hide the dialog with exec()
-    // still waiting for it.
-    QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);
+    // A search run while the dialog is being shown (the report's "Ativos" filter) comes before
+    // exec() has its event loop: an accept then would hide the dialog with exec() still waiting
+    // for it, so it waits for the loop.
+    if (exibindo_)
+      QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);
+    else
+      accept();
   } else if (Modelo->rowCount() > 1) {
     Grid->setCurrentIndex(Modelo->index(0, 0));
   }
@@ -633,6 +637,7 @@ void TF_PesquisaGlobal5Report::showEvent(QShowEvent* e) {
   if (pnlAtivo->isVisible()) {
     chkAtivos->setChecked(true);
     chkInativos->setChecked(false);
+    const QScopedValueRollback<bool> exibindo(exibindo_, true);
     pesquisar();
   }
 }

@@ -184,6 +184,8 @@ protected:
   void depoisDaPesquisa() override;
   void showEvent(QShowEvent* e) override;
   EstiloPesquisa estilo_ = EstiloPesquisa::WordSearch;
+  // Set while a search runs inside showEvent, before exec() has its event loop.
+  bool exibindo_ = false;
 };
 
 struct TParametrosPesquisa {

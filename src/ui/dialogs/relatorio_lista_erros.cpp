@@ -27,6 +27,8 @@ TppRListError::TppRListError(db::Connection& conexao, const QString& sql)
 
 TppRListError::~TppRListError() = default;
 
+QString TppRListError::titulo() const { return tr("Tabela de Erros do PLC / ERP"); }
+
 int TppRListError::linhasPorPagina() {
   return static_cast<int>((792 - kMargem - kAlturaRodape - kTopoDetalhe) / kAlturaLinha);
 }

@@ -32,7 +32,7 @@ public:
   TppRListError(db::Connection& conexao, const QString& sql);
   ~TppRListError() override;
 
-  QString titulo() const override { return tr("Tabela de Erros do PLC / ERP"); }
+  QString titulo() const override;
   QPageLayout layoutPagina() const override { return layoutCarta(); }
   // Reopens Q_ListError and lays the rows out; the company logo is read the first time only.
   void gerar() override;

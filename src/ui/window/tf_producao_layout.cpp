@@ -145,7 +145,7 @@ void TF_ProducaoAutomatizada::construirLayout() {
   faixaDireita->addWidget(tela_.btnTabelaErros);
   btnTurno_ = nomeado(new QToolButton(this), "btnTurno");
   btnTurno_->setCheckable(true);
-  btnTurno_->setToolTip(QCoreApplication::translate("TF_ProducaoAutomatizada", "Painel do turno (F9)"));
+  btnTurno_->setToolTip(tr("Painel do turno (F9)"));
   btnTurno_->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
   faixaDireita->addWidget(btnTurno_);
   faixaDireita->addStretch();
