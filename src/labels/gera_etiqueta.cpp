@@ -109,6 +109,19 @@ TEtiqueta TGeraEtiquetaTesteira::etiquetaFinal() const {
   return final_;
 }
 
+QString TGeraEtiquetaTesteira::falhaImpressora() const {
+  std::lock_guard lock(estado_);
+  return falhaImpressora_;
+}
+
+void TGeraEtiquetaTesteira::impressoraFalhou(const QString& texto) {
+  {
+    std::lock_guard lock(estado_);
+    falhaImpressora_ = texto;
+  }
+  mostrar(texto, 20);
+}
+
 void TGeraEtiquetaTesteira::executar() {
   bool todas = true;
   int impressas = 0;
@@ -211,6 +224,9 @@ bool TGeraEtiquetaTesteira::imprimirModelo(double idLayout, const QString& sqlDa
   std::unique_ptr<TParametrosEtiquetaList> lista = montarListaParametros(conexao_, etiqueta, sqlDados);
   try {
     if (!lista->ImprimirLayout(conexao_, etiqueta.portaImpressora, idLayout, fabrica_)) return false;
+  } catch (const ErroImpressora& e) {
+    impressoraFalhou(e.mensagem());
+    return false;
   } catch (const std::exception& e) {
     mostrar(QString::fromUtf8(e.what()), 20);
     return false;
@@ -301,6 +317,10 @@ bool TGeraEtiquetaTesteira::imprimirRegistro(double idLayout, const QString& tex
         resultado = EnviarImpressora(texto, etiqueta.portaImpressora, fabrica_);
       } catch (const std::exception& e) {
         qCWarning(lcJob) << "unicode label:" << e.what();
+        if (const auto* impressora = dynamic_cast<const ErroImpressora*>(&e)) {
+          std::lock_guard lock(estado_);
+          falhaImpressora_ = impressora->mensagem();
+        }
         resultado = false;
       }
     } else {
@@ -376,16 +396,16 @@ bool TGeraEtiquetaTesteira::ImprimirArquivoPorta(const QString& arquivo, const Q
   } catch (const ErroSaida& e) {
     qCWarning(lcJob).noquote() << "porta" << porta << ":" << e.detalhe();
     if (destino.tipo == PortaImpressora::Tipo::Generica)
-      problema(QStringLiteral("Problemas ao abrir conexão com a porta ") + porta + QStringLiteral(" da impressora !"));
+      impressoraFalhou(QStringLiteral("Problemas ao abrir conexão com a porta ") + porta + QStringLiteral(" da impressora !"));
     else if (e.fase() == FaseSaida::Abrir)
-      problema(QStringLiteral("Problemas ao abrir a porta ") + porta + QStringLiteral(" da impressora !"));
+      impressoraFalhou(QStringLiteral("Problemas ao abrir a porta ") + porta + QStringLiteral(" da impressora !"));
     else if (e.fase() == FaseSaida::Enviar)
-      problema(QStringLiteral("Problemas ao enviar dados para a impressora !"));
+      impressoraFalhou(QStringLiteral("Problemas ao enviar dados para a impressora !"));
     else
-      problema(QStringLiteral("Problemas ao fechar a conexão com a impressora !"));
+      impressoraFalhou(QStringLiteral("Problemas ao fechar a conexão com a impressora !"));
   } catch (const std::exception& e) {
     qCWarning(lcJob).noquote() << "porta" << porta << ":" << e.what();
-    problema(QStringLiteral("Problemas ao abrir conexão com a porta ") + porta + QStringLiteral(" da impressora !"));
+    impressoraFalhou(QStringLiteral("Problemas ao abrir conexão com a porta ") + porta + QStringLiteral(" da impressora !"));
   }
   return disparaSomErro;
 }
