@@ -50,6 +50,8 @@ io::ConveyorLink::Observer FonteEnlace::observadorLink() {
           [&janela](const QString& motivo) {
             janela.postarStatus(QStringLiteral("Conexão com o equipamento perdida: ") + motivo);
             janela.postarMonitoragem(QStringLiteral("Conexão com o equipamento perdida: ") + motivo);
+            janela.postarSaude(Equipamento::Esteira,
+                               SinalSaude::falhou(QStringLiteral("Conexão com o equipamento perdida: ") + motivo));
           }};
 }
 

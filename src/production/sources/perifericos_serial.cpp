@@ -63,6 +63,7 @@ const QString kRegraEstabilidadeImpossivel = QStringLiteral(
 
 const QString kBalancaDesconectada = QStringLiteral("Balança desconectada: ");
 const QString kBalancaReconectada = QStringLiteral("Balança reconectada");
+const QString kBalancaSemPorta = QStringLiteral("Balança sem porta de comunicação parametrizada");
 constexpr int kReaberturaBalancaMs = 1000;  // how often an unplugged scale's port is tried again
 
 // Texts kept in the network scale's slot until the worker takes them.
@@ -72,6 +73,18 @@ constexpr qsizetype kMaxTextoRedePendente = 4096;
 
 FonteSerial::FonteSerial(AmbienteFonte ambiente, qint64 empresa)
     : FonteEnlace(std::move(ambiente)), empresa_(empresa), Q_Aux(std::make_unique<db::Query>(amb_.conexao)) {}
+
+Preparo FonteSerial::preparar() {
+  Preparo preparo = VerificarPerifericosSerial();
+  if (!motivoSemBalanca_.isEmpty()) preparo.saude.append({Equipamento::Balanca, SinalSaude::falhou(motivoSemBalanca_)});
+  return preparo;
+}
+
+QList<Equipamento> FonteSerial::equipamentos() const {
+  const QString& tipo = parametroPeriferico.balancaComunicacao;
+  if (tipo == QLatin1String("S") || tipo == QLatin1String("I")) return {Equipamento::Esteira, Equipamento::Balanca};
+  return {Equipamento::Esteira};
+}
 
 FonteSerial::~FonteSerial() {
   if (FListaDeBalanca)
@@ -159,6 +172,7 @@ void FonteSerial::CriaListaBalanca() {
              balancaPerdida_ = true;
              janela.postarStatus(kBalancaDesconectada + motivo);
              janela.postarMonitoragem(kBalancaDesconectada + motivo);
+             janela.postarSaude(Equipamento::Balanca, SinalSaude::falhou(kBalancaDesconectada + motivo));
            },
            [&janela](const QString& texto) { janela.postarMonitoragem(texto); }},
           janela.donoComponentes());
@@ -166,6 +180,7 @@ void FonteSerial::CriaListaBalanca() {
         balancaPerdida_ = false;
         janela.postarStatus(kBalancaReconectada);
         janela.postarMonitoragem(kBalancaReconectada);
+        janela.postarSaude(Equipamento::Balanca, SinalSaude::respondeu());
       });
       b.componente = porta;
     } else if (p.balancaComunicacao == QLatin1String("I")) {
@@ -176,6 +191,8 @@ void FonteSerial::CriaListaBalanca() {
            [&janela](const QString& motivo) {
              janela.postarStatus(QStringLiteral("Balança de rede desconectada: ") + motivo);
              janela.postarMonitoragem(QStringLiteral("Balança de rede desconectada: ") + motivo);
+             janela.postarSaude(Equipamento::Balanca,
+                                SinalSaude::falhou(QStringLiteral("Balança de rede desconectada: ") + motivo));
            }},
           janela.donoComponentes());
     } else {
@@ -206,18 +223,26 @@ void FonteSerial::SetarConfiguracaoBalanca(Avisos& avisos) {
     if (!ComPortBalanca) throw std::runtime_error("A balança padrão da estação não é uma balança serial");
     ComPortBalanca->close();
     const peripherals::TParametrizacaoPeriferico& p = parametroPeriferico;
+    QString motivo = kBalancaSemPorta;
     if (!p.PortaComunicacao.isEmpty()) {
       if (io::PortaDisponivel(p.PortaComunicacao)) {
         QString erro;
         if (!ComPortBalanca->open(peripherals::configuracaoSerialBalanca(p), peripherals::textoDoCaracter(p.CaracterInicio),
-                                  peripherals::textoDoCaracter(p.CaracterFim), &erro))
-          Monitoragem(QStringLiteral("Balança: falha ao abrir a porta ") + p.PortaComunicacao + QStringLiteral(": ") + erro);
+                                  peripherals::textoDoCaracter(p.CaracterFim), &erro)) {
+          motivo = QStringLiteral("Balança: falha ao abrir a porta ") + p.PortaComunicacao + QStringLiteral(": ") + erro;
+          Monitoragem(motivo);
+        }
       } else {
-        avisos.append({peripherals::kTituloAdvertencia, peripherals::mensagemPortaInexistente(p.PortaComunicacao)});
+        motivo = peripherals::mensagemPortaInexistente(p.PortaComunicacao);
+        avisos.append({peripherals::kTituloAdvertencia, motivo});
       }
     }
     parametroPeriferico.id_parametro_balanca_item = static_cast<double>(idItemBalancaPadrao_);
+    const qsizetype antesDaDeteccao = avisos.size();
     DetectarPortaSerialBalanca(avisos);
+    // The detection's own warning (no port answers like the scale) says it best.
+    if (avisos.size() > antesDaDeteccao) motivo = avisos.last().texto;
+    if (!ComPortBalanca->isOpen()) motivoSemBalanca_ = motivo;
   } else if (tipo == QLatin1String("I")) {
     ssClientBalanca = qobject_cast<io::TcpChunkClient*>(BalancaDaLista(indice));
     if (!ssClientBalanca) throw std::runtime_error("A balança padrão da estação não é uma balança de rede");
@@ -226,17 +251,18 @@ void FonteSerial::SetarConfiguracaoBalanca(Avisos& avisos) {
     const QString host = parametroPeriferico.balancaIP;
     const int porta = parametroPeriferico.balancaIpPorta;
     if (porta <= 0 || porta > 65535 || host.trimmed().isEmpty()) {
-      avisos.append({peripherals::kTituloAdvertencia,
-                     peripherals::mensagemFalhaAbrirPortaIp(host, static_cast<quint16>(qBound(0, porta, 65535)),
-                                                            QStringLiteral("Endereço da balança inválido"))});
+      motivoSemBalanca_ = peripherals::mensagemFalhaAbrirPortaIp(host, static_cast<quint16>(qBound(0, porta, 65535)),
+                                                                 QStringLiteral("Endereço da balança inválido"));
+      avisos.append({peripherals::kTituloAdvertencia, motivoSemBalanca_});
       return;
     }
     ssClientBalanca->open(host, static_cast<quint16>(porta));
     // Blocks for at most 600 ms without running the event loop, so no click can start a second
     // worker meanwhile.
-    if (!ssClientBalanca->waitConnected(600))
-      avisos.append({peripherals::kTituloAdvertencia,
-                     peripherals::mensagemPortaInexistente(host + QLatin1Char(':') + QString::number(porta))});
+    if (!ssClientBalanca->waitConnected(600)) {
+      motivoSemBalanca_ = peripherals::mensagemPortaInexistente(host + QLatin1Char(':') + QString::number(porta));
+      avisos.append({peripherals::kTituloAdvertencia, motivoSemBalanca_});
+    }
   }
 }
 
