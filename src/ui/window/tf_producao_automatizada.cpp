@@ -46,7 +46,8 @@ int intervaloReinicio() {
 }  // namespace
 
 TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(db::Connection& conexao, QWidget* parent)
-    : QWidget(parent, Qt::Window), conexao_(conexao) {
+    : QWidget(parent, Qt::Window), conexao_(conexao),
+      saude_(module::dataModuleExiste() ? module::dataModule().caixasSemPeso() : module::ConfiguracaoModulo{}.caixasSemPeso) {
   setObjectName(QStringLiteral("F_ProducaoAutomatizada"));
   construirLayout();
 
@@ -266,6 +267,8 @@ bool TF_ProducaoAutomatizada::criarWorker() {
   reabrirParametros();
   Preparo preparo;
   std::unique_ptr<TThreadLeitura> novo = TThreadLeitura::Create(*this, conexao_, preparo);
+  // Before the warnings: their modal loop runs what the set-up already posted.
+  if (novo) iniciarSaude(preparo);
   avisar(preparo.avisos);
   if (!novo) {
     QStringList textos;
@@ -303,6 +306,7 @@ void TF_ProducaoAutomatizada::preparoConcluido(TThreadLeitura* worker) {
   bool concluiu = false;
   protegido(this, [&] {
     const Preparo preparo = worker->ConcluirPreparo();
+    aplicarSaude(preparo.saude);
     avisar(preparo.avisos);
     if (preparo.pararProcesso) ControlaProcesso(0);
     concluiu = true;
@@ -470,6 +474,7 @@ void TF_ProducaoAutomatizada::btnatualizarClick() {
     grade_->acrescentar(*dados_.MainTable);
   }
   restaurarPosicaoGrade(posicao);
+  aplicarSaude(Equipamento::Banco, SinalSaude::respondeu());
 }
 
 TF_ProducaoAutomatizada::PosicaoGrade TF_ProducaoAutomatizada::posicaoGrade() const {

@@ -28,6 +28,7 @@ namespace pa::production::window {
 
 class AlarmeParada;
 class GradeProducaoModel;
+class IndicadoresSaude;
 
 // The automated production monitor: the operator picks a line and a date, starts and stops the
 // line, and watches the status line, the day's records and the worker's log. The window does not
@@ -56,6 +57,7 @@ public:
   bool temWorker() const { return !workers_.empty(); }
   GradeProducaoModel& grade() const { return *grade_; }
   const AlarmeParada& alarme() const { return *alarme_; }
+  const SaudeEquipamentos& saude() const { return saude_; }
 
   // JanelaLeitura
   ContextoLinha contexto() const override;
@@ -71,6 +73,7 @@ public:
   void postarFim(TThreadLeitura* worker) override;
   void postarPreparoConcluido(TThreadLeitura* worker) override;
   void postarPasso(std::function<void()> passo) override;
+  void postarSaude(Equipamento equipamento, const SinalSaude& sinal) override;
 
 signals:
   void semWorkers();  // the last running worker has ended and was freed
@@ -106,6 +109,10 @@ private:
   void definirBordas(bool podeFechar);
   void pintarPainel(const QColor& cor);
   void mostrarParada(const MotivoParada& motivo);
+  // The health row: a new worker's equipment and what its set-up learnt, then each signal.
+  void iniciarSaude(const Preparo& preparo);
+  void aplicarSaude(const QList<std::pair<Equipamento, SinalSaude>>& sinais);
+  void aplicarSaude(Equipamento equipamento, const SinalSaude& sinal);
   QString nomeEstacao() const;
 
   // The database session's loss and return, and the close's wait for the workers: a while on their
@@ -128,6 +135,8 @@ private:
   DadosJanela dados_;
   GradeProducaoModel* grade_ = nullptr;
   AlarmeParada* alarme_ = nullptr;  // a fault stop flashes the status line until acknowledged
+  IndicadoresSaude* indicadores_ = nullptr;  // the equipment's health beside the status line
+  SaudeEquipamentos saude_;
   // What the grid's rows were read for; another date or line reads them again.
   struct VistaGrade {
     QDate dia;

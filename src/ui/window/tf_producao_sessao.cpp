@@ -69,12 +69,14 @@ void TF_ProducaoAutomatizada::encerrarObservacaoSessao() {
 void TF_ProducaoAutomatizada::aoPerderSessao(const QString& motivo) {
   sessaoCaida_ = true;
   Monitoragem(QStringLiteral("Sessão com o banco de dados perdida: ") + motivo);
+  aplicarSaude(Equipamento::Banco, SinalSaude::falhou(QStringLiteral("Sessão com o banco de dados perdida: ") + motivo));
   tela_.edtprogresso->setText(reinicioSessao_->isActive() ? kReinicioAguardaSessao : kSessaoPerdida);
 }
 
 void TF_ProducaoAutomatizada::aoRestabelecerSessao() {
   sessaoCaida_ = false;
   Monitoragem(kSessaoRestabelecida);
+  aplicarSaude(Equipamento::Banco, SinalSaude::respondeu());
   if (tela_.edtprogresso->text() == kSessaoPerdida || tela_.edtprogresso->text() == kReinicioAguardaSessao) {
     if (ThreadLeitura) tela_.edtprogresso->setText(kSessaoRestabelecida);
     else if (ultimaFalha_.isEmpty()) tela_.edtprogresso->setText(QStringLiteral("Parado"));
