@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStringList>
 
 namespace pa::production::window {
 
@@ -77,7 +78,7 @@ QString dica(const SaudeEquipamento& s, int limiteSemPeso) {
       linhas << tr("Com falha");
       break;
     case EstadoSaude::Desconhecido:
-      linhas << tr("Sem notícia desde o início");
+      linhas << tr("Aguardando resposta");
       break;
   }
   linhas << (s.ultimaResposta.isValid()

@@ -59,6 +59,7 @@ protected:
 // The server ends the module's session and refuses new ones: the database turns red with the
 // reason, and green again once a statement gets through.
 TEST_F(SaudeTest, BancoPerdidoFicaVermelhoEVoltaVerde) {
+  componente<QCheckBox>("cbMonitorar")->setChecked(true);
   auto controlador = iniciaEConecta();
   ASSERT_TRUE(controlador);
   // Only what the Torfresma line uses: no scale, no PLC, no printer named for the station.
@@ -79,11 +80,11 @@ TEST_F(SaudeTest, BancoPerdidoFicaVermelhoEVoltaVerde) {
   const std::string permite = "alter database \"" + banco->name() + "\" allow_connections ";
   executa(std::getenv("PA_PG_ADMIN"), permite + "false");
   semConexoes = true;
-  executa(banco->adminConninfo(), "select pg_terminate_backend(" +
+  executa(std::getenv("PA_PG_ADMIN"), "select pg_terminate_backend(" +
                                       std::to_string(PQbackendPID(module::dataModule().Database1.handle())) + ")");
   controlador->write("0001234561000000099R1005%12345g");
 
-  ASSERT_TRUE(esperar([&] { return estado("saudeBanco") == "falha"; }));
+  ASSERT_TRUE(esperar([&] { return estado("saudeBanco") == "falha"; })) << dica("saudeBanco").toStdString();
   EXPECT_TRUE(dica("saudeBanco").contains(QStringLiteral("Sessão com o banco de dados perdida: "))) << dica("saudeBanco").toStdString();
   // The link was not the one that failed.
   EXPECT_EQ(estado("saudeEsteira"), "ok");
