@@ -62,8 +62,8 @@ Leitura FonteAsuan::GetValueAsuan() {
       return falhaLeituraPLC(erros::ERROR_9996, QString::fromUtf8(e.what()), true);
     }
     // An idle line would fill the log with the same line fifty times a second, and the health
-    // row with the same answer.
-    // A PLC still giving data it cannot read stays red until it gives good data.
+    // row with the same answer. A PLC still giving data it cannot read stays red until it gives
+    // good data.
     if (primeira && falhaPLCAtiva_.isEmpty()) amb_.janela.postarSaude(Equipamento::CLP, SinalSaude::respondeu());
     if (primeira || dtr != dtrAnterior) Monitoragem(QStringLiteral("Valor DTR = ") + dtr);
     primeira = false;
