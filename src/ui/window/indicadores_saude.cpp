@@ -105,7 +105,16 @@ IndicadoresSaude::IndicadoresSaude(QWidget* parent) : QWidget(parent) {
     rotulo->setVisible(false);
     linha->addWidget(rotulo);
     rotulos_[static_cast<std::size_t>(e)] = rotulo;
+    nomes_[static_cast<std::size_t>(e)] = nomeCurto(e);
   }
+}
+
+void IndicadoresSaude::linkELeitor(bool leitor) {
+  const std::size_t i = static_cast<std::size_t>(Equipamento::Esteira);
+  const QString nome = leitor ? tr("Leitor") : nomeCurto(Equipamento::Esteira);
+  if (nomes_[i] == nome) return;
+  nomes_[i] = nome;
+  rotulos_[i]->setProperty("estado", QVariant());  // written again at the next show
 }
 
 void IndicadoresSaude::mostrar(const SaudeEquipamentos& saude) {
@@ -115,6 +124,7 @@ void IndicadoresSaude::mostrar(const SaudeEquipamentos& saude) {
 void IndicadoresSaude::mostrar(const SaudeEquipamentos& saude, Equipamento e) {
   QLabel* rotulo = rotulos_[static_cast<std::size_t>(e)];
   const SaudeEquipamento& s = saude.de(e);
+  const QString& nome = nomes_[static_cast<std::size_t>(e)];
   rotulo->setVisible(s.aplica);
   if (!s.aplica) return;
   const char* estado = nomeEstado(s.estado);
@@ -122,9 +132,9 @@ void IndicadoresSaude::mostrar(const SaudeEquipamentos& saude, Equipamento e) {
   if (rotulo->property("estado").toByteArray() != estado) {
     rotulo->setProperty("estado", QByteArray(estado));
     rotulo->setText(QStringLiteral("<span style=\"color:%1\">&#9679;</span>&nbsp;%2")
-                        .arg(corDoEstado(s.estado), nomeCurto(e).toHtmlEscaped()));
+                        .arg(corDoEstado(s.estado), nome.toHtmlEscaped()));
   }
-  rotulo->setToolTip(nomeCurto(e) + QLatin1Char('\n') + dica(s, saude.limiteSemPeso()));
+  rotulo->setToolTip(nome + QLatin1Char('\n') + dica(s, saude.limiteSemPeso()));
 }
 
 }  // namespace pa::production::window

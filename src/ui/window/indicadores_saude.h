@@ -19,9 +19,12 @@ public:
 
   void mostrar(const SaudeEquipamentos& saude);
   void mostrar(const SaudeEquipamentos& saude, Equipamento e);
+  // The conveyor link of a serial station is its barcode reader: it is named so.
+  void linkELeitor(bool leitor);
 
 private:
   std::array<QLabel*, kEquipamentos.size()> rotulos_{};
+  std::array<QString, kEquipamentos.size()> nomes_{};
 };
 
 }  // namespace pa::production::window

@@ -3,6 +3,7 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "module/data_module.h"
+#include "production/sources/fabrica_fonte.h"
 #include "ui/window/indicadores_saude.h"
 #include "ui/window/mostrar_erro.h"
 #include "ui/window/tf_producao_automatizada.h"
@@ -79,6 +80,7 @@ void TF_ProducaoAutomatizada::postarSaude(Equipamento equipamento, const SinalSa
 
 void TF_ProducaoAutomatizada::iniciarSaude(const Preparo& preparo) {
   saude_.iniciar(preparo.equipamentos);
+  indicadores_->linkELeitor(esteiraDaLinha(contexto()) == Esteira::Serial);
   // The window has just read the line's rows: the database answers.
   saude_.aplicar(Equipamento::Banco, SinalSaude::respondeu());
   for (const auto& [equipamento, sinal] : preparo.saude) saude_.aplicar(equipamento, sinal);

@@ -70,6 +70,7 @@ TEST_F(SaudeTest, BancoPerdidoFicaVermelhoEVoltaVerde) {
   EXPECT_FALSE(visivel("saudeImpressora"));
   EXPECT_EQ(estado("saudeBanco"), "ok");
   EXPECT_EQ(estado("saudeEsteira"), "desconhecido");
+  EXPECT_TRUE(indicador("saudeEsteira")->text().endsWith(QStringLiteral("Esteira"))) << indicador("saudeEsteira")->text().toStdString();
 
   // A box: the controller answered.
   controlador->write("ERRO1");
@@ -157,6 +158,8 @@ TEST_F(SaudeSerialTest, BalancaAusenteNoPreparoNaoDizLendoPeso) {
   EXPECT_TRUE(dica("saudeBalanca").contains(aviso)) << dica("saudeBalanca").toStdString();
   EXPECT_TRUE(visivel("saudeEsteira"));
   EXPECT_FALSE(visivel("saudeCLP"));
+  // The station's link is its barcode reader, and says so.
+  EXPECT_TRUE(indicador("saudeEsteira")->text().endsWith(QStringLiteral("Leitor"))) << indicador("saudeEsteira")->text().toStdString();
 
   ASSERT_TRUE(caixa(1));
   EXPECT_TRUE(esperar([&] { return estado("saudeEsteira") == "ok"; }));
