@@ -15,13 +15,13 @@ inline constexpr std::array<Equipamento, 5> kEquipamentos{Equipamento::Banco, Eq
 
 enum class EstadoSaude { Desconhecido, Ok, Falha };
 
-// What one part of the line learnt of one piece of equipment: it answered, it failed (and why),
+// What a unit of the line learnt of one piece of equipment: it answered, it failed (and why),
 // or a box went without weight (only the scale; it fails after several in a row).
 struct SinalSaude {
   enum class Tipo { Respondeu, Falhou, SemPeso };
   Tipo tipo = Tipo::Respondeu;
   QDateTime quando;  // Respondeu: when it answered
-  QString motivo;    // Falhou, SemPeso: why, as the part that found out says it
+  QString motivo;    // Falhou, SemPeso: why, in the words of whoever found out
 
   static SinalSaude respondeu(QDateTime quando = QDateTime::currentDateTime()) {
     return {Tipo::Respondeu, std::move(quando), {}};

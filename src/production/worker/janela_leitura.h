@@ -64,7 +64,7 @@ public:
   // A step of the worker's own (the PLC handshake) that runs on the user-interface thread, in
   // order with the updates above. It must not touch the worker, which may be gone by then.
   virtual void postarPasso(std::function<void()> passo) = 0;
-  // What a part of the line learnt of one piece of equipment, for the health row beside the
+  // What a unit of the line learnt of one piece of equipment, for the health row beside the
   // status. Posted when it changes, and an answer at most once per box: never from an idle wait.
   virtual void postarSaude(Equipamento equipamento, const SinalSaude& sinal) = 0;
 };

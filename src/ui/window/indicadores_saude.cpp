@@ -86,7 +86,7 @@ QString dica(const SaudeEquipamento& s, int limiteSemPeso) {
                  : tr("Nenhuma resposta ainda"));
   if (s.caixasSemPeso > 0)
     linhas << tr("Caixas seguidas sem peso: %1 (vermelho a partir de %2)").arg(s.caixasSemPeso).arg(limiteSemPeso);
-  // The reason as the equipment's part said it (it is also in the log).
+  // The reason in the words of whoever found out (the log has it too).
   if (!s.motivo.isEmpty()) linhas << tr("Motivo: %1").arg(s.motivo);
   return linhas.join(QLatin1Char('\n'));
 }
