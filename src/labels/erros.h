@@ -15,4 +15,11 @@ private:
   QString mensagem_;
 };
 
+// The printer itself (its port, the network printer, the spooler) did not take the label, as
+// opposed to a label that could not be made.
+class ErroImpressora : public ErroEtiqueta {
+public:
+  using ErroEtiqueta::ErroEtiqueta;
+};
+
 }  // namespace pa::labels

@@ -110,6 +110,19 @@ TEtiqueta TGeraEtiquetaTesteira::etiquetaFinal() const {
   return final_;
 }
 
+QString TGeraEtiquetaTesteira::falhaImpressora() const {
+  std::lock_guard lock(estado_);
+  return falhaImpressora_;
+}
+
+void TGeraEtiquetaTesteira::impressoraFalhou(const QString& texto) {
+  {
+    std::lock_guard lock(estado_);
+    falhaImpressora_ = texto;
+  }
+  mostrar(texto, 20);
+}
+
 void TGeraEtiquetaTesteira::executar() {
   bool todas = true;
   int impressas = 0;
@@ -211,6 +224,9 @@ bool TGeraEtiquetaTesteira::imprimirModelo(double idLayout, const QString& sqlDa
   std::unique_ptr<TParametrosEtiquetaList> lista = montarListaParametros(conexao_, etiqueta, sqlDados);
   try {
     if (!lista->ImprimirLayout(conexao_, etiqueta.portaImpressora, idLayout, fabrica_)) return false;
+  } catch (const ErroImpressora& e) {
+    impressoraFalhou(e.mensagem());
+    return false;
   } catch (const std::exception& e) {
     mostrar(QString::fromUtf8(e.what()), 20);
     return false;
@@ -301,6 +317,10 @@ bool TGeraEtiquetaTesteira::imprimirRegistro(double idLayout, const QString& tex
         resultado = EnviarImpressora(texto, etiqueta.portaImpressora, fabrica_);
       } catch (const std::exception& e) {
         qCWarning(lcJob) << "unicode label:" << e.what();
+        if (const auto* impressora = dynamic_cast<const ErroImpressora*>(&e)) {
+          std::lock_guard lock(estado_);
+          falhaImpressora_ = impressora->mensagem();
+        }
         resultado = false;
       }
     } else {
@@ -374,16 +394,16 @@ bool TGeraEtiquetaTesteira::ImprimirArquivoPorta(const QString& arquivo, const Q
   } catch (const ErroSaida& e) {
     qCWarning(lcJob).noquote() << "porta" << porta << ":" << e.detalhe();
     if (destino.tipo == PortaImpressora::Tipo::Generica)
-      problema(textos::texto(textos::kConexaoPorta).arg(porta));
+      impressoraFalhou(textos::texto(textos::kConexaoPorta).arg(porta));
     else if (e.fase() == FaseSaida::Abrir)
-      problema(textos::texto(textos::kAbrirPorta).arg(porta));
+      impressoraFalhou(textos::texto(textos::kAbrirPorta).arg(porta));
     else if (e.fase() == FaseSaida::Enviar)
-      problema(textos::texto(textos::kEnviar));
+      impressoraFalhou(textos::texto(textos::kEnviar));
     else
-      problema(textos::texto(textos::kFechar));
+      impressoraFalhou(textos::texto(textos::kFechar));
   } catch (const std::exception& e) {
     qCWarning(lcJob).noquote() << "porta" << porta << ":" << e.what();
-    problema(textos::texto(textos::kConexaoPorta).arg(porta));
+    impressoraFalhou(textos::texto(textos::kConexaoPorta).arg(porta));
   }
   return disparaSomErro;
 }

@@ -58,6 +58,10 @@ public:
   int copiasImpressas() const;
   // After the end: the job's copy of the request (the box number of the last copy, the factory code).
   TEtiqueta etiquetaFinal() const;
+  // Why the printer (its port, the network printer, the spooler) last refused a label of this job,
+  // as the operator was told; empty when it took every label it was sent. A label that could not
+  // be made (layout, data) is no printer failure.
+  QString falhaImpressora() const;
 
   // -- job's thread
   // Prints one copy with the request's layout; true when the label reached the printer whole.
@@ -81,6 +85,7 @@ private:
   void iniciar();
   void executar();
   void mostrar(const QString& texto, int fonte);
+  void impressoraFalhou(const QString& texto);  // the printer refused; the operator is told too
   bool imprimirModelo(double idLayout, const QString& sqlDados);
   bool imprimirRegistro(double idLayout, const QString& textoIdColuna, const QString& descricao, const QString& sqlDados, double ativo);
   QString mensagemSemLinhas(double idLayout, const QStringList& nomes, const std::function<QString(const QString&)>& valor) const;
@@ -97,6 +102,7 @@ private:
   bool terminado_ = false;
   bool todas_ = false;
   TEtiqueta final_;
+  QString falhaImpressora_;
 };
 
 }  // namespace pa::labels

@@ -29,7 +29,7 @@ bool EnviarImpressora(const QString& texto, const QString& porta, const FabricaS
     return true;
   } catch (const std::exception& e) {
     qCWarning(lcImpressao).noquote() << "porta" << porta << ":" << QString::fromUtf8(e.what());
-    throw ErroEtiqueta(QStringLiteral("Problemas ao abrir conexão com a porta ") + porta + QStringLiteral(" da impressora !"));
+    throw ErroImpressora(QStringLiteral("Problemas ao abrir conexão com a porta ") + porta + QStringLiteral(" da impressora !"));
   }
 }
 

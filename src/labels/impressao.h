@@ -8,7 +8,7 @@ namespace pa::labels {
 
 // The port writer: sends a rendered label (UTF-8, followed by a carriage return and line feed) to
 // the printer port, through an output of `fabrica`. A blank text sends nothing and returns false;
-// true when the label went out whole. Any failure is an ErroEtiqueta "Problemas ao abrir conexão
+// true when the label went out whole. Any failure is an ErroImpressora "Problemas ao abrir conexão
 // com a porta " + port + " da impressora !" (the reason goes to the log).
 bool EnviarImpressora(const QString& texto, const QString& porta, const FabricaSaida& fabrica = abrirSaida);
 

@@ -48,7 +48,8 @@ const QString& sqlSetFormatos() {
 TDataModule_Library::TDataModule_Library() : TDataModule_Library(lerConfiguracao()) {}
 
 TDataModule_Library::TDataModule_Library(const ConfiguracaoModulo& configuracao)
-    : hostDiagnostico_(configuracao.hostDiagnostico), link_(configuracao.link), plc_(configuracao.plc) {
+    : hostDiagnostico_(configuracao.hostDiagnostico), link_(configuracao.link), plc_(configuracao.plc),
+      caixasSemPeso_(configuracao.caixasSemPeso) {
   Database1.setLoginSettings(configuracao.login);
   // The design parameter list: every statement commits on its own, company 1 until the host says.
   Database1.setParams({QStringLiteral("SQLPASSTHRU MODE=SHARED AUTOCOMMIT"), QStringLiteral("DEFAULT COMPANY=1")});

@@ -45,6 +45,7 @@ public:
   const QString& hostDiagnostico() const { return hostDiagnostico_; }
   const io::LinkSettings& link() const { return link_; }
   const ConfiguracaoPlc& plc() const { return plc_; }
+  int caixasSemPeso() const { return caixasSemPeso_; }
 
 private:
   // What an adopted session carried that a new server session does not: the role in effect, the
@@ -60,6 +61,7 @@ private:
   QString hostDiagnostico_;
   io::LinkSettings link_;
   ConfiguracaoPlc plc_;
+  int caixasSemPeso_ = 3;
   std::mutex estadoLock_;
   EstadoSessao estado_;
 };

@@ -21,6 +21,7 @@ struct ConfiguracaoModulo {
   QString hostDiagnostico;    // [diagnostico] host: where the port check looks; empty when unset
   io::LinkSettings link;      // [esteira] silencio_ms, tamanho_maximo_mensagem, fila_maxima, prazo_resposta_ms
   ConfiguracaoPlc plc;        // [plc] intervalo_dtr_ms, reinicio_ms
+  int caixasSemPeso = 3;      // [balanca] caixas_sem_peso: boxes in a row without weight before the scale shows red
 };
 
 // "producaoautomatica.ini" in the host executable's folder, or the file named by the environment

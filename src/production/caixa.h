@@ -3,6 +3,7 @@
 #include "core/data_hora.h"
 #include "db/registro.h"
 #include "production/rules/regras_caixa.h"
+#include "production/saude_equipamentos.h"
 #include "production/sources/leitura.h"
 
 #include <QString>
@@ -70,6 +71,9 @@ struct Caixa {
   double vIdLoteEntrada = 0;  // the committed box record; 0 until then
   QString numeroCaixa;
   bool etiquetaReimpressa = false;  // this reading gave a registered box its missing label
+  // What the box's label showed of the printer: it took the label, or refused it and why; nothing
+  // when no label reached the printer's turn (none was made, or it could not be made).
+  std::optional<SinalSaude> impressora;
 };
 
 }  // namespace pa::production

@@ -6,7 +6,7 @@ namespace pa::production::textos {
 
 const std::vector<const char*>& modelos() {
   static const std::vector<const char*> todos = {
-      kErpAguardando, kLendoPeso, kAguardandoAplipack, kExecutandoProcesso, kAguardandoRetorno, kProcessandoRetorno,
+      kErpAguardandoSemPeso, kPesoNaoLido, kBalancaSemPorta, kBalancaFalhaAbrir, kErpAguardando, kLendoPeso, kAguardandoAplipack, kExecutandoProcesso, kAguardandoRetorno, kProcessandoRetorno,
       kConectandoClp, kEquipamentoPerdido, kBalancaDesconectada, kBalancaReconectada, kBalancaRedeDesconectada,
       kSemBalancas, kSemPortaSerial, kBalancaNaoLocalizada, kRegraEstabilidadeImpossivel, kPortaNaoParametrizada,
       kHostPortaNaoParametrizados, kEnderecoBalancaInvalido, kTituloAsuan, kTituloSerial,

@@ -12,6 +12,13 @@ namespace pa::production::textos {
 // -- status line
 inline constexpr char kErpAguardando[] = QT_TRANSLATE_NOOP("TextosTela", "ERP Disponível - Aguardando...");
 inline constexpr char kLendoPeso[] = QT_TRANSLATE_NOOP("TextosTela", "Lendo Peso...");
+// A serial station whose scale the set-up could not reach: it waits and weighs without a weight.
+inline constexpr char kErpAguardandoSemPeso[] =
+    QT_TRANSLATE_NOOP("TextosTela", "ERP Disponível - Aguardando... (peso não é lido)");
+inline constexpr char kPesoNaoLido[] = QT_TRANSLATE_NOOP("TextosTela", "Peso não lido – %1");
+inline constexpr char kBalancaSemPorta[] =
+    QT_TRANSLATE_NOOP("TextosTela", "Balança sem porta de comunicação parametrizada");
+inline constexpr char kBalancaFalhaAbrir[] = QT_TRANSLATE_NOOP("TextosTela", "Balança: falha ao abrir a porta %1: %2");
 inline constexpr char kAguardandoAplipack[] =
     QT_TRANSLATE_NOOP("TextosTela", "ERP Disponível - Aguardando Retorno Server Aplipack...");
 inline constexpr char kExecutandoProcesso[] = QT_TRANSLATE_NOOP("TextosTela", "Executando Processo...");

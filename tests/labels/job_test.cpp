@@ -210,8 +210,11 @@ TEST_F(JobTest, TemplateRowsParametersAndChecks) {
   // A layout the database does not have: one message, no further copies.
   e = pedido(99);
   e.qtdEtiquetas = 3;
-  EXPECT_FALSE(rodar(e)->todasImpressas());
+  auto semLayout = rodar(e);
+  EXPECT_FALSE(semLayout->todasImpressas());
   EXPECT_EQ(mensagens_->textos(), QStringList{QStringLiteral("Verifique a existência do Layout Informado(99)!")});
+  // A label that could not be made is not the printer's failure.
+  EXPECT_TRUE(semLayout->falhaImpressora().isEmpty()) << semLayout->falhaImpressora().toStdString();
 }
 
 TEST_F(JobTest, CopiesDrawFreshBoxNumbersUnlessExempt) {
@@ -317,6 +320,8 @@ TEST_F(JobTest, PortFailuresShowTheirMessageWithoutThePause) {
   EXPECT_EQ(job->copiasImpressas(), 0);
   EXPECT_EQ(mensagens_->textos(), QStringList(2, QStringLiteral("Problemas ao abrir conexão com a porta ") + e.portaImpressora +
                                                      QStringLiteral(" da impressora !")));
+  // The printer refused: the job says so, in the operator's words.
+  EXPECT_EQ(job->falhaImpressora(), mensagens_->textos().value(0));
 
   // A printer that takes the connection and never reads: the copy fails at the time-out.
   mensagens_->limpar();
@@ -325,8 +330,10 @@ TEST_F(JobTest, PortFailuresShowTheirMessageWithoutThePause) {
   e.qtdEtiquetas = 1;
   e.portaImpressora = QStringLiteral("tcp://127.0.0.1:%1").arg(muda.porta());
   configuracaoEtiquetas().tempoLimiteImpressoraMs = 300;
-  EXPECT_FALSE(rodarNaPorta(e)->todasImpressas());
+  auto semLeitura = rodarNaPorta(e);
+  EXPECT_FALSE(semLeitura->todasImpressas());
   EXPECT_EQ(mensagens_->textos().size(), 1);
+  EXPECT_FALSE(semLeitura->falhaImpressora().isEmpty());
 }
 
 TEST_F(JobTest, TwoPortJobsNeverInterleave) {

@@ -65,6 +65,20 @@ void JanelaTeste::postarFalha(const QString& texto) {
   postou_.notify_all();
 }
 
+void JanelaTeste::postarSaude(Equipamento equipamento, const SinalSaude& sinal) {
+  {
+    std::lock_guard lock(mutex_);
+    saude_.append({equipamento, sinal});
+    ++postagens_;
+  }
+  postou_.notify_all();
+}
+
+QList<std::pair<Equipamento, SinalSaude>> JanelaTeste::saude() const {
+  std::lock_guard lock(mutex_);
+  return saude_;
+}
+
 bool JanelaTeste::esperarPostagem(const std::function<bool()>& cond, std::chrono::milliseconds limite) {
   const auto prazo = std::chrono::steady_clock::now() + limite;
   for (;;) {

@@ -58,10 +58,13 @@ public:
   void postarPasso(std::function<void()> passo) override {
     QMetaObject::invokeMethod(this, std::move(passo), Qt::QueuedConnection);
   }
+  void postarSaude(Equipamento equipamento, const SinalSaude& sinal) override;
 
   QStringList status() const;
   QStringList log() const;
   QStringList falhas() const;
+  // What the worker and its source said of the equipment, in order.
+  QList<std::pair<Equipamento, SinalSaude>> saude() const;
   int contaStatus(const QString& texto) const;
   // Blocks this thread, its event loop standing still, until `cond` holds after one of the
   // worker's posts, or the time runs out; false then.
@@ -74,6 +77,7 @@ private:
   std::condition_variable postou_;
   std::uint64_t postagens_ = 0;  // every post counts, under mutex_
   QStringList status_, log_, falhas_;
+  QList<std::pair<Equipamento, SinalSaude>> saude_;
 };
 
 // Turns the event loop until cond holds or the time runs out.

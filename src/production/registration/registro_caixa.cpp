@@ -283,6 +283,8 @@ void RegistroCaixa::imprimeEtiquetaCaixa(Caixa& c, const std::function<labels::T
     // A label that did not reach the printer whole is a failed box for the line, though the box
     // stays registered.
     if (!v_gera_etiqueta->todasImpressas()) c.vERRO = erros::ERROR_9992;
+    if (const QString falha = v_gera_etiqueta->falhaImpressora(); !falha.isEmpty()) c.impressora = SinalSaude::falhou(falha);
+    else if (v_gera_etiqueta->copiasImpressas() > 0) c.impressora = SinalSaude::respondeu();
   } catch (const std::exception& e) {
     a_.Monitoragem(QStringLiteral("Etiqueta da caixa: ") + QString::fromUtf8(e.what()));
     c.vERRO = erros::ERROR_9992;

@@ -61,13 +61,17 @@ Leitura FonteAsuan::GetValueAsuan() {
     } catch (const std::exception& e) {
       return falhaLeituraPLC(erros::ERROR_9996, QString::fromUtf8(e.what()), true);
     }
-    // An idle line would fill the log with the same line fifty times a second.
+    // An idle line would fill the log with the same line fifty times a second, and the health
+    // row with the same answer. A PLC still giving data it cannot read stays red until it gives
+    // good data.
+    if (primeira && falhaPLCAtiva_.isEmpty()) amb_.janela.postarSaude(Equipamento::CLP, SinalSaude::respondeu());
     if (primeira || dtr != dtrAnterior) Monitoragem(QStringLiteral("Valor DTR = ") + dtr);
     primeira = false;
     dtrAnterior = dtr;
     if (falhaPLCAtiva_.startsWith(erros::ERROR_9996)) {
       falhaPLCAtiva_.clear();
       Monitoragem(QStringLiteral("Leitura do PLC restabelecida"));
+      amb_.janela.postarSaude(Equipamento::CLP, SinalSaude::respondeu());
     }
     if (dtr == QLatin1String("1")) break;
     if (!pausar(intervaloDtr_)) return {};
@@ -100,6 +104,7 @@ Leitura FonteAsuan::GetValueAsuan() {
   if (falhaPLCAtiva_.startsWith(erros::ERROR_9997)) {
     falhaPLCAtiva_.clear();
     Monitoragem(QStringLiteral("Leitura do PLC restabelecida"));
+    amb_.janela.postarSaude(Equipamento::CLP, SinalSaude::respondeu());
   }
 
   Monitoragem(QStringLiteral("String Lida Atual = ") + resultado);
@@ -141,6 +146,7 @@ Leitura FonteAsuan::falhaLeituraPLC(const QString& codigo, const QString& motivo
     leitura.erro = codigo;
     leitura.encerrarLinha = motivoSemPLC_.isEmpty() ? motivo : motivoSemPLC_;
     Monitoragem(codigo + QStringLiteral(" - ") + motivo);
+    amb_.janela.postarSaude(Equipamento::CLP, SinalSaude::falhou(codigo + QStringLiteral(" - ") + motivo));
     return leitura;
   }
   // The same failure again (a PLC that keeps its flag up over data it cannot give): logged once,
@@ -153,6 +159,7 @@ Leitura FonteAsuan::falhaLeituraPLC(const QString& codigo, const QString& motivo
   falhaPLCAtiva_ = falha;
   leitura.erro = codigo;
   Monitoragem(codigo + QStringLiteral(" - ") + motivo);
+  amb_.janela.postarSaude(Equipamento::CLP, SinalSaude::falhou(codigo + QStringLiteral(" - ") + motivo));
   return leitura;
 }
 

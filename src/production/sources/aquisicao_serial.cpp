@@ -15,6 +15,7 @@
 #include "production/sources/fonte_serial.h"
 #include "production/textos_tela.h"
 
+#include <QCoreApplication>
 #include <chrono>
 #include <stdexcept>
 
@@ -38,9 +39,17 @@ void FonteSerial::acordar() {
   amb_.janela.canais().wakeAll();  // a weighing re-tests the stop at once
 }
 
-void FonteSerial::Aguardando() { amb_.janela.postarStatus(textos::texto(textos::kErpAguardando)); }
+void FonteSerial::Aguardando() {
+  // A scale the set-up could not reach must not look as if it were there.
+  amb_.janela.postarStatus(textos::texto(motivoSemBalanca_.isEmpty() ? textos::kErpAguardando : textos::kErpAguardandoSemPeso));
+}
 
-void FonteSerial::Sincronizar() { amb_.janela.postarStatus(textos::texto(textos::kLendoPeso)); }
+void FonteSerial::Sincronizar() {
+  if (!motivoSemBalanca_.isEmpty())
+    amb_.janela.postarStatus(textos::texto(textos::kPesoNaoLido).arg(motivoSemBalanca_));
+  else
+    amb_.janela.postarStatus(textos::texto(textos::kLendoPeso));
+}
 
 bool FonteSerial::lidoComCaixaNaBalanca(quint64 numero) {
   while (!lidosComCaixaNaBalanca_.empty() && lidosComCaixaNaBalanca_.front().second < numero)
@@ -69,6 +78,7 @@ Leitura FonteSerial::GetValueSerial() {
   }
 
   if (!codigo.isEmpty()) {
+    esteiraRespondeu();
     Monitoragem(QStringLiteral("Código lido: ") + codigo);
     if (codigo.size() == 25) {
       resultado = codigo;
@@ -107,6 +117,12 @@ Leitura FonteSerial::GetValueSerial() {
       const QString peso = pesar(vLimite);
       if (peso.isEmpty()) vERRO = erros::ERROR_0002;
       else resultado += pa::numeroParaTexto(pa::numeroDoTexto(peso) * 1000) + QLatin1Char('g');
+      if (!peso.isEmpty()) {
+        motivoSemBalanca_.clear();
+        amb_.janela.postarSaude(Equipamento::Balanca, SinalSaude::respondeu());
+      } else if (!motivoSemPeso_.isEmpty()) {
+        amb_.janela.postarSaude(Equipamento::Balanca, SinalSaude::semPeso(motivoSemPeso_));
+      }
     }
   }
 
@@ -115,8 +131,10 @@ Leitura FonteSerial::GetValueSerial() {
 }
 
 QString FonteSerial::pesar(qint64 vLimite) {
+  motivoSemPeso_.clear();
   if (balancaPerdida_ && parametroPeriferico.balancaComunicacao != QLatin1String("I")) {
     Monitoragem(QStringLiteral("Balança desconectada: caixa sem peso"));
+    motivoSemPeso_ = QStringLiteral("Balança desconectada: caixa sem peso");
     return {};
   }
   if (auto* leitor = qobject_cast<io::SerialLink*>(link_.data())) pesagemDesde_ = leitor->arrived();
@@ -174,10 +192,13 @@ QString FonteSerial::pesar(qint64 vLimite) {
   }
   // A weighing cut short by a stop has not seen the box settle: what it read so far is no weight.
   pesagemAtiva = false;
-  if (std::chrono::steady_clock::now() < fim && !ultimoPeso.isEmpty()) {
+  const bool interrompida = std::chrono::steady_clock::now() < fim;
+  if (interrompida && !ultimoPeso.isEmpty()) {
     Monitoragem(QStringLiteral("Pesagem interrompida: o peso ") + ultimoPeso + QStringLiteral(" não vale para a caixa"));
     return {};
   }
+  // A weighing that ran its whole time without a weight is the scale's doing; a stop is not.
+  if (ultimoPeso.isEmpty() && !interrompida) motivoSemPeso_ = QStringLiteral("Nenhum peso lido no tempo de pesagem");
   return ultimoPeso;
 }
 

@@ -55,6 +55,7 @@ Leitura FonteAplipack::GetValueAplipack() {
   Leitura leitura;
   const std::optional<Mensagem> m = esperarMensagemNova();
   if (!m) return leitura;  // stopped while waiting
+  esteiraRespondeu();
   const QString& mensagem = m->texto;
   Monitoragem(QStringLiteral("Retorno PLC: ") + mensagem);
   vControleValor = mensagem;

@@ -44,6 +44,7 @@ public:
   PerfilFonte perfil() const override { return {true, false}; }
   bool preparando() const override { return preparandoPLC_.load(); }
   bool reinicioPeriodico() const override { return true; }
+  QList<Equipamento> equipamentos() const override { return {Equipamento::CLP}; }
   void acordar() override;
 
   Leitura proximaLeitura() override;

@@ -52,6 +52,7 @@ io::ConveyorLink::Observer FonteEnlace::observadorLink() {
             const QString texto = textos::texto(textos::kEquipamentoPerdido).arg(motivo);
             janela.postarStatus(texto);
             janela.postarMonitoragem(texto);
+            janela.postarSaude(Equipamento::Esteira, SinalSaude::falhou(texto));
           }};
 }
 

@@ -20,6 +20,7 @@ public:
   void desconectar() override;
   void acordar() override;
   QString falhaAbertura() const override { return falhaAbertura_; }
+  QList<Equipamento> equipamentos() const override { return {Equipamento::Esteira}; }
   void encerrar() override;
 
 protected:
@@ -39,6 +40,8 @@ protected:
   // once, even while a box is still being processed.
   io::ConveyorLink::Observer observadorLink();
   void Monitoragem(const QString& texto) { amb_.janela.postarMonitoragem(texto); }
+  // The link handed over a box's message (at most once per box, never for a repeat).
+  void esteiraRespondeu() { amb_.janela.postarSaude(Equipamento::Esteira, SinalSaude::respondeu()); }
   // Opens the worker's line row on `idLinha` for the box's checks.
   db::Query& abreLinhaProducao(qint64 idLinha);
 

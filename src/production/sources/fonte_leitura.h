@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace pa::db {
 class Connection;
@@ -31,6 +32,10 @@ struct Preparo {
   // the worker posts postarPreparoConcluido. Meanwhile the status line shows this text.
   std::optional<QString> emAndamento;
   bool pararProcesso = false;  // the window shows its stopped state after the warnings
+  // The equipment the line uses, shown beside the status (filled by the worker's creation), and
+  // what the set-up already learnt of it, in order.
+  QList<Equipamento> equipamentos;
+  QList<std::pair<Equipamento, SinalSaude>> saude;
 };
 
 // What a source gets from the worker that runs it. Everything here outlives the source.
@@ -69,6 +74,8 @@ public:
   virtual bool preparando() const { return false; }      // the set-up is still going on
   virtual bool reinicioPeriodico() const { return false; }  // the running line is replaced now and then
   virtual quint16 portaServidor() const { return 0; }    // the port controllers connect to, 0 when none
+  // What the source reads from, once set up: the conveyor link, the scale, the PLC.
+  virtual QList<Equipamento> equipamentos() const { return {}; }
   virtual void acordar() {}                              // a wait re-tests the stop at once
 
   // -- worker thread

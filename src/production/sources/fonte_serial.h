@@ -27,7 +27,8 @@ public:
   FonteSerial(AmbienteFonte ambiente, qint64 empresa);
   ~FonteSerial() override;  // deletes the scale components
 
-  Preparo preparar() override { return VerificarPerifericosSerial(); }
+  Preparo preparar() override;
+  QList<Equipamento> equipamentos() const override;
   void desconectar() override;
   void acordar() override;
   Leitura proximaLeitura() override;
@@ -67,6 +68,11 @@ private:
   QPointer<io::TcpChunkClient> ssClientBalanca;
   std::atomic<bool> pesagemAtiva{false};     // cleared by the user-interface thread on stop
   std::atomic<bool> balancaPerdida_{false};  // the serial scale's device is gone (set on the user-interface thread)
+  // Why the set-up left the default scale without a link (a port missing or not opened, a network
+  // scale that did not connect); set during the set-up, then the worker's, which clears it once a
+  // weight comes. While set, the status line says the weight is not being read.
+  QString motivoSemBalanca_;
+  QString motivoSemPeso_;  // why the last weighing gave no weight; empty when it was not the scale's doing
   // Weighings started, and the last one whose serial port has dropped what it held from before it
   // began (set on the user-interface thread): only strings after that are the box's.
   quint64 numeroPesagem_ = 0;

@@ -40,6 +40,7 @@ Leitura FonteTorfresma::GetValueTorfresma() {
   // reading again, and that repeat is recognised below by the reading, not dropped unseen.
   const std::optional<Mensagem> m = esperarMensagem();
   if (!m) return leitura;  // stopped while waiting
+  esteiraRespondeu();
   conexaoAtual_ = m->conexao;
   prazo_ = {m->chegada + std::chrono::milliseconds(amb_.contexto.link.answerDeadlineMs),
             [&link = amb_.contexto.link] { return link.now(); }};

@@ -103,6 +103,7 @@ Preparo FonteAsuan::ConcluirPLC() {
   if (preparoPLC_.joinable()) preparoPLC_.join();
   if (falhaPreparoPLC_) std::rethrow_exception(std::exchange(falhaPreparoPLC_, nullptr));
   Preparo p;
+  p.saude.append({Equipamento::CLP, motivoSemPLC_.isEmpty() ? SinalSaude::respondeu() : SinalSaude::falhou(motivoSemPLC_)});
   if (!avisoServidorPLC_) return p;
   avisoServidorPLC_ = false;
   p.avisos.append({peripherals::kTituloAdvertencia, erros::ERROR_9995});

@@ -62,6 +62,18 @@ constexpr qsizetype kMaxTextoRedePendente = 4096;
 FonteSerial::FonteSerial(AmbienteFonte ambiente, qint64 empresa)
     : FonteEnlace(std::move(ambiente)), empresa_(empresa), Q_Aux(std::make_unique<db::Query>(amb_.conexao)) {}
 
+Preparo FonteSerial::preparar() {
+  Preparo preparo = VerificarPerifericosSerial();
+  if (!motivoSemBalanca_.isEmpty()) preparo.saude.append({Equipamento::Balanca, SinalSaude::falhou(motivoSemBalanca_)});
+  return preparo;
+}
+
+QList<Equipamento> FonteSerial::equipamentos() const {
+  const QString& tipo = parametroPeriferico.balancaComunicacao;
+  if (tipo == QLatin1String("S") || tipo == QLatin1String("I")) return {Equipamento::Esteira, Equipamento::Balanca};
+  return {Equipamento::Esteira};
+}
+
 FonteSerial::~FonteSerial() {
   if (FListaDeBalanca)
     for (const BalancaDaEstacao& b : *FListaDeBalanca) delete b.componente.data();
@@ -149,6 +161,7 @@ void FonteSerial::CriaListaBalanca() {
              const QString texto = textos::texto(textos::kBalancaDesconectada).arg(motivo);
              janela.postarStatus(texto);
              janela.postarMonitoragem(texto);
+             janela.postarSaude(Equipamento::Balanca, SinalSaude::falhou(texto));
            },
            [&janela](const QString& texto) { janela.postarMonitoragem(texto); }},
           janela.donoComponentes());
@@ -156,6 +169,7 @@ void FonteSerial::CriaListaBalanca() {
         balancaPerdida_ = false;
         janela.postarStatus(textos::texto(textos::kBalancaReconectada));
         janela.postarMonitoragem(textos::texto(textos::kBalancaReconectada));
+        janela.postarSaude(Equipamento::Balanca, SinalSaude::respondeu());
       });
       b.componente = porta;
     } else if (p.balancaComunicacao == QLatin1String("I")) {
@@ -167,6 +181,7 @@ void FonteSerial::CriaListaBalanca() {
              const QString texto = textos::texto(textos::kBalancaRedeDesconectada).arg(motivo);
              janela.postarStatus(texto);
              janela.postarMonitoragem(texto);
+             janela.postarSaude(Equipamento::Balanca, SinalSaude::falhou(texto));
            }},
           janela.donoComponentes());
     } else {
@@ -197,18 +212,26 @@ void FonteSerial::SetarConfiguracaoBalanca(Avisos& avisos) {
     if (!ComPortBalanca) throw std::runtime_error("A balança padrão da estação não é uma balança serial");
     ComPortBalanca->close();
     const peripherals::TParametrizacaoPeriferico& p = parametroPeriferico;
+    QString motivo = textos::texto(textos::kBalancaSemPorta);
     if (!p.PortaComunicacao.isEmpty()) {
       if (io::PortaDisponivel(p.PortaComunicacao)) {
         QString erro;
         if (!ComPortBalanca->open(peripherals::configuracaoSerialBalanca(p), peripherals::textoDoCaracter(p.CaracterInicio),
-                                  peripherals::textoDoCaracter(p.CaracterFim), &erro))
-          Monitoragem(QStringLiteral("Balança: falha ao abrir a porta ") + p.PortaComunicacao + QStringLiteral(": ") + erro);
+                                  peripherals::textoDoCaracter(p.CaracterFim), &erro)) {
+          motivo = textos::texto(textos::kBalancaFalhaAbrir).arg(p.PortaComunicacao, erro);
+          Monitoragem(motivo);
+        }
       } else {
-        avisos.append({peripherals::kTituloAdvertencia, peripherals::mensagemPortaInexistente(p.PortaComunicacao)});
+        motivo = peripherals::mensagemPortaInexistente(p.PortaComunicacao);
+        avisos.append({peripherals::kTituloAdvertencia, motivo});
       }
     }
     parametroPeriferico.id_parametro_balanca_item = static_cast<double>(idItemBalancaPadrao_);
+    const qsizetype antesDaDeteccao = avisos.size();
     DetectarPortaSerialBalanca(avisos);
+    // The detection's own warning (no port answers like the scale) says it best.
+    if (avisos.size() > antesDaDeteccao) motivo = avisos.last().texto;
+    if (!ComPortBalanca->isOpen()) motivoSemBalanca_ = motivo;
   } else if (tipo == QLatin1String("I")) {
     ssClientBalanca = qobject_cast<io::TcpChunkClient*>(BalancaDaLista(indice));
     if (!ssClientBalanca) throw std::runtime_error("A balança padrão da estação não é uma balança de rede");
@@ -217,17 +240,18 @@ void FonteSerial::SetarConfiguracaoBalanca(Avisos& avisos) {
     const QString host = parametroPeriferico.balancaIP;
     const int porta = parametroPeriferico.balancaIpPorta;
     if (porta <= 0 || porta > 65535 || host.trimmed().isEmpty()) {
-      avisos.append({peripherals::kTituloAdvertencia,
-                     peripherals::mensagemFalhaAbrirPortaIp(host, static_cast<quint16>(qBound(0, porta, 65535)),
-                                                            textos::texto(textos::kEnderecoBalancaInvalido))});
+      motivoSemBalanca_ = peripherals::mensagemFalhaAbrirPortaIp(host, static_cast<quint16>(qBound(0, porta, 65535)),
+                                                                 textos::texto(textos::kEnderecoBalancaInvalido));
+      avisos.append({peripherals::kTituloAdvertencia, motivoSemBalanca_});
       return;
     }
     ssClientBalanca->open(host, static_cast<quint16>(porta));
     // Blocks for at most 600 ms without running the event loop, so no click can start a second
     // worker meanwhile.
-    if (!ssClientBalanca->waitConnected(600))
-      avisos.append({peripherals::kTituloAdvertencia,
-                     peripherals::mensagemPortaInexistente(host + QLatin1Char(':') + QString::number(porta))});
+    if (!ssClientBalanca->waitConnected(600)) {
+      motivoSemBalanca_ = peripherals::mensagemPortaInexistente(host + QLatin1Char(':') + QString::number(porta));
+      avisos.append({peripherals::kTituloAdvertencia, motivoSemBalanca_});
+    }
   }
 }
 

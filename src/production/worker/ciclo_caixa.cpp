@@ -52,6 +52,9 @@ bool TThreadLeitura::cicloCaixa() {
     }
 
     if (!c.aceita()) caminhoErro(c);
+    // The box's statements and label went through: what they showed of the equipment, once per box.
+    if (!c.leitura.vazia()) janela_.postarSaude(Equipamento::Banco, SinalSaude::respondeu());
+    if (c.impressora) janela_.postarSaude(Equipamento::Impressora, *c.impressora);
   } catch (const std::exception& e) {
     caminhoFalha(c, QString::fromUtf8(e.what()));
     return false;

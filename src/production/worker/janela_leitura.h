@@ -2,6 +2,7 @@
 
 #include "db/registro.h"
 #include "io/conveyor_link.h"
+#include "production/saude_equipamentos.h"
 
 #include <QString>
 #include <functional>
@@ -63,6 +64,9 @@ public:
   // A step of the worker's own (the PLC handshake) that runs on the user-interface thread, in
   // order with the updates above. It must not touch the worker, which may be gone by then.
   virtual void postarPasso(std::function<void()> passo) = 0;
+  // What a unit of the line learnt of one piece of equipment, for the health row beside the
+  // status. Posted when it changes, and an answer at most once per box: never from an idle wait.
+  virtual void postarSaude(Equipamento equipamento, const SinalSaude& sinal) = 0;
 };
 
 }  // namespace pa::production

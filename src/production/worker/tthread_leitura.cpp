@@ -22,6 +22,12 @@ std::unique_ptr<TThreadLeitura> TThreadLeitura::Create(JanelaLeitura& janela, db
                                        [worker, &janela] { janela.postarPreparoConcluido(worker); }});
   preparo = w->fonte_->preparar();
   if (!preparo.podeRodar) return nullptr;
+  const bool impressora =
+      !w->contexto_.parametrosProducao.field(QStringLiteral("PORTA_IMPRESSORA_1")).asString().trimmed().isEmpty();
+  preparo.equipamentos = equipamentosDaLinha(w->fonte_->equipamentos(), impressora);
+  // A link that never opened is red from the start, not only once the run has ended on it.
+  if (const QString falha = w->fonte_->falhaAbertura(); !falha.isEmpty())
+    preparo.saude.append({Equipamento::Esteira, SinalSaude::falhou(falha)});
   return w;
 }
 

@@ -3,6 +3,8 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "module/data_module.h"
+#include "production/sources/fabrica_fonte.h"
+#include "ui/window/indicadores_saude.h"
 #include "ui/window/mostrar_erro.h"
 #include "ui/window/texto_tela.h"
 #include "ui/window/tf_producao_automatizada.h"
@@ -71,6 +73,27 @@ void TF_ProducaoAutomatizada::postarFalha(const QString& texto) {
 
 void TF_ProducaoAutomatizada::postarPasso(std::function<void()> passo) {
   QMetaObject::invokeMethod(this, std::move(passo), Qt::QueuedConnection);
+}
+
+void TF_ProducaoAutomatizada::postarSaude(Equipamento equipamento, const SinalSaude& sinal) {
+  QMetaObject::invokeMethod(this, [this, equipamento, sinal] { aplicarSaude(equipamento, sinal); }, Qt::QueuedConnection);
+}
+
+void TF_ProducaoAutomatizada::iniciarSaude(const Preparo& preparo) {
+  saude_.iniciar(preparo.equipamentos);
+  indicadores_->linkELeitor(esteiraDaLinha(contexto()) == Esteira::Serial);
+  // The window has just read the line's rows: the database answers.
+  saude_.aplicar(Equipamento::Banco, SinalSaude::respondeu());
+  for (const auto& [equipamento, sinal] : preparo.saude) saude_.aplicar(equipamento, sinal);
+  indicadores_->mostrar(saude_);
+}
+
+void TF_ProducaoAutomatizada::aplicarSaude(const QList<std::pair<Equipamento, SinalSaude>>& sinais) {
+  for (const auto& [equipamento, sinal] : sinais) aplicarSaude(equipamento, sinal);
+}
+
+void TF_ProducaoAutomatizada::aplicarSaude(Equipamento equipamento, const SinalSaude& sinal) {
+  if (saude_.aplicar(equipamento, sinal)) indicadores_->mostrar(saude_, equipamento);
 }
 
 void TF_ProducaoAutomatizada::postarFim(TThreadLeitura* worker) {

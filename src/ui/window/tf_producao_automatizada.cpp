@@ -46,7 +46,8 @@ int intervaloReinicio() {
 }  // namespace
 
 TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(db::Connection& conexao, QWidget* parent)
-    : QWidget(parent, Qt::Window), conexao_(conexao) {
+    : QWidget(parent, Qt::Window), conexao_(conexao),
+      saude_(module::dataModuleExiste() ? module::dataModule().caixasSemPeso() : module::ConfiguracaoModulo{}.caixasSemPeso) {
   setObjectName(QStringLiteral("F_ProducaoAutomatizada"));
   construirLayout();
 
@@ -268,6 +269,8 @@ bool TF_ProducaoAutomatizada::criarWorker() {
   reabrirParametros();
   Preparo preparo;
   std::unique_ptr<TThreadLeitura> novo = TThreadLeitura::Create(*this, conexao_, preparo);
+  // Before the warnings: their modal loop runs what the set-up already posted.
+  if (novo) iniciarSaude(preparo);
   avisar(preparo.avisos);
   if (!novo) {
     QStringList textos;
@@ -306,6 +309,7 @@ void TF_ProducaoAutomatizada::preparoConcluido(TThreadLeitura* worker) {
   bool concluiu = false;
   protegido(this, [&] {
     const Preparo preparo = worker->ConcluirPreparo();
+    aplicarSaude(preparo.saude);
     avisar(preparo.avisos);
     if (preparo.pararProcesso) ControlaProcesso(0);
     concluiu = true;
@@ -486,6 +490,7 @@ void TF_ProducaoAutomatizada::btnatualizarClick() {
   }
   restaurarPosicaoGrade(posicao);
   if (!painelTurno_->isHidden()) painelTurno_->mostrar(turno_->resumo());
+  aplicarSaude(Equipamento::Banco, SinalSaude::respondeu());
 }
 
 TF_ProducaoAutomatizada::PosicaoGrade TF_ProducaoAutomatizada::posicaoGrade() const {

@@ -31,6 +31,7 @@ class AcompanhamentoTurno;
 class AlarmeParada;
 class GradeProducaoModel;
 class PainelTurno;
+class IndicadoresSaude;
 
 // The automated production monitor: the operator picks a line and a date, starts and stops the
 // line, and watches the status line, the day's records and the worker's log. The window does not
@@ -62,6 +63,7 @@ public:
   const AcompanhamentoTurno& turno() const { return *turno_; }
   PainelTurno& painelTurno() const { return *painelTurno_; }
   void alternarPainelTurno();  // the shift panel's button and F9
+  const SaudeEquipamentos& saude() const { return saude_; }
 
   // JanelaLeitura
   ContextoLinha contexto() const override;
@@ -77,6 +79,7 @@ public:
   void postarFim(TThreadLeitura* worker) override;
   void postarPreparoConcluido(TThreadLeitura* worker) override;
   void postarPasso(std::function<void()> passo) override;
+  void postarSaude(Equipamento equipamento, const SinalSaude& sinal) override;
 
 signals:
   void semWorkers();  // the last running worker has ended and was freed
@@ -118,6 +121,10 @@ private:
   void mostrarParada(const MotivoParada& motivo);
   // The start button says "Parar" while a line runs or sets up, "Iniciar" otherwise.
   void mostrarBotaoParar(bool parar);
+  // The health row: a new worker's equipment and what its set-up learnt, then each signal.
+  void iniciarSaude(const Preparo& preparo);
+  void aplicarSaude(const QList<std::pair<Equipamento, SinalSaude>>& sinais);
+  void aplicarSaude(Equipamento equipamento, const SinalSaude& sinal);
   QString nomeEstacao() const;
 
   // The database session's loss and return, and the close's wait for the workers: a while on their
@@ -144,6 +151,8 @@ private:
   std::unique_ptr<AcompanhamentoTurno> turno_;
   PainelTurno* painelTurno_ = nullptr;
   QToolButton* btnTurno_ = nullptr;
+  IndicadoresSaude* indicadores_ = nullptr;  // the equipment's health beside the status line
+  SaudeEquipamentos saude_;
   // What the grid's rows were read for; another date or line reads them again.
   struct VistaGrade {
     QDate dia;

@@ -3,6 +3,7 @@
 #include "ui/window/cores.h"
 #include "ui/window/grade_producao.h"
 #include "ui/window/painel_turno.h"
+#include "ui/window/indicadores_saude.h"
 #include "ui/window/tf_producao_automatizada.h"
 
 #include <QCheckBox>
@@ -105,8 +106,10 @@ void TF_ProducaoAutomatizada::construirLayout() {
   tela_.edtprogresso->setReadOnly(true);
   tela_.edtprogresso->setFocusPolicy(Qt::NoFocus);
   tela_.edtprogresso->setFont(fonteDeTamanho(font(), 32));
-  topo->addWidget(tela_.edtprogresso, 2, 0, 1, 4);
+  topo->addWidget(tela_.edtprogresso, 2, 0, 1, 3);
   alarme_ = new AlarmeParada(tela_.edtprogresso);
+  indicadores_ = new IndicadoresSaude(tela_.pnTopo);
+  topo->addWidget(indicadores_, 2, 3);
   raiz->addWidget(tela_.pnTopo);
 
   // Centre: the grid, with the refresh and error-table buttons on its right.

@@ -71,12 +71,14 @@ void TF_ProducaoAutomatizada::encerrarObservacaoSessao() {
 void TF_ProducaoAutomatizada::aoPerderSessao(const QString& motivo) {
   sessaoCaida_ = true;
   Monitoragem(QStringLiteral("Sessão com o banco de dados perdida: ") + motivo);
+  aplicarSaude(Equipamento::Banco, SinalSaude::falhou(QStringLiteral("Sessão com o banco de dados perdida: ") + motivo));
   mostrarStatus(tr(reinicioSessao_->isActive() ? kReinicioAguardaSessao : kSessaoPerdida), EstadoStatus::SessaoPerdida);
 }
 
 void TF_ProducaoAutomatizada::aoRestabelecerSessao() {
   sessaoCaida_ = false;
   Monitoragem(QString::fromUtf8(kSessaoRestabelecida));
+  aplicarSaude(Equipamento::Banco, SinalSaude::respondeu());
   if (estadoStatus_ == EstadoStatus::SessaoPerdida) {
     if (ThreadLeitura) mostrarStatus(tr(kSessaoRestabelecida));
     else if (ultimaFalha_.isEmpty()) mostrarStatus(textoParado(), EstadoStatus::Parado);

@@ -21,7 +21,9 @@
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 using namespace pa;
 using namespace pa::production;
@@ -32,6 +34,7 @@ using pa::production::test::leitura;
 
 namespace {
 
+using namespace std::chrono_literals;
 using pa::test::portaLivre;
 
 const QString kOk = QStringLiteral("200: Transação OK");
@@ -98,6 +101,18 @@ protected:
 };
 
 pa::test::CupsPrivado* RegistroCaixa::cups_ = nullptr;
+
+namespace {
+
+// The last thing the worker said of the printer, if anything.
+std::optional<SinalSaude> sinalDaImpressora(const JanelaTeste& janela) {
+  std::optional<SinalSaude> ultimo;
+  for (const auto& [equipamento, sinal] : janela.saude())
+    if (equipamento == Equipamento::Impressora) ultimo = sinal;
+  return ultimo;
+}
+
+}  // namespace
 
 }  // namespace
 
@@ -214,6 +229,13 @@ TEST_F(RegistroCaixa, EtiquetaQueNaoImprimeSaiQuandoAPreEtiquetaVoltaAoLeitor) {
                                              " and id_lote_entrada = %2").arg(erros::ERROR_9992, id);
   EXPECT_EQ(valor(semEtiqueta).toLongLong(), 1);
   EXPECT_FALSE(estacao().janela.erroThread);
+  // Beside the status the printer is red, saying what the operator was told.
+  EXPECT_TRUE(estacao().janela.esperarPostagem([&] { return sinalDaImpressora(estacao().janela).has_value(); }, 5000ms));
+  const std::optional<SinalSaude> recusou = sinalDaImpressora(estacao().janela);
+  ASSERT_TRUE(recusou);
+  EXPECT_EQ(recusou->tipo, SinalSaude::Tipo::Falhou);
+  EXPECT_TRUE(recusou->motivo.startsWith(QStringLiteral("Problemas ao")) && recusou->motivo.contains(QString::number(portaImpressora)))
+      << recusou->motivo.toStdString();
 
   // Read again while the printer still refuses: still no label, the same box, asked again later.
   EXPECT_EQ(estacao().resposta(pre("20801g")), QStringLiteral("400: ") + erros::ERROR_9992);
@@ -229,6 +251,9 @@ TEST_F(RegistroCaixa, EtiquetaQueNaoImprimeSaiQuandoAPreEtiquetaVoltaAoLeitor) {
   a.reset();
   EXPECT_EQ(estacao().resposta(pre("20802g")), kOk);
   ASSERT_TRUE(devolta.aguardarEtiquetas(1, 5000));
+  EXPECT_TRUE(estacao().janela.esperarPostagem(
+      [&] { return sinalDaImpressora(estacao().janela) && sinalDaImpressora(estacao().janela)->tipo == SinalSaude::Tipo::Respondeu; },
+      5000ms));
   const QString etiqueta = QString::fromUtf8(devolta.etiquetas()[0]);
   EXPECT_TRUE(etiqueta.contains(QStringLiteral("Caixa: 00004711"))) << etiqueta.toStdString();
   EXPECT_TRUE(etiqueta.contains(QStringLiteral("Peso líquido: 20,000 kg"))) << etiqueta.toStdString();
@@ -338,6 +363,8 @@ TEST_F(RegistroCaixa, NumeroDeCaixaQueNaoSeFazNaoGravaNada) {
   EXPECT_EQ(valor(QStringLiteral("select count(*) from tovra_pcp.lote_entrada")).toLongLong(), 0);
   EXPECT_EQ(valor(QStringLiteral("select count(*) from tovra_pcp.producao_automatica where id_lote_entrada is not null")).toLongLong(), 0);
   for (const QString& etq : etiquetas()) EXPECT_FALSE(etq.contains(QStringLiteral("Caixa:"))) << etq.toStdString();
+  // No label reached the printer: it is not the printer's failure.
+  EXPECT_FALSE(sinalDaImpressora(estacao().janela));
 }
 
 TEST_F(RegistroCaixa, SessaoPerdidaNoMeioDoRegistroNaoDeixaMeiaCaixaNemDuplicata) {
