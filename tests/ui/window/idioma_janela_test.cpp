@@ -4,79 +4,45 @@
 #include "janela_fixture.h"
 #include "module/data_module.h"
 #include "ui/window/motivo_parada.h"
+#include "textos_visiveis.h"
 #include "vigia_modal.h"
 
-#include <QAbstractButton>
-#include <QAction>
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
-#include <QGroupBox>
-#include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMap>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QSet>
-#include <QTableView>
 
 namespace pa::production::window::test {
 namespace {
 
-// Where a text sits, by the widgets' names (or kind and position where a widget has none), and
-// which of its texts it is.
-QString caminho(const QWidget* w, const QWidget* raiz) {
-  QStringList partes;
-  for (const QWidget* p = w; p && p != raiz; p = p->parentWidget()) {
-    QString nome = p->objectName();
-    if (nome.isEmpty() && p->parentWidget())
-      nome = QString::fromLatin1(p->metaObject()->className()) + QLatin1Char('#') +
-             QString::number(p->parentWidget()->children().indexOf(const_cast<QWidget*>(p)));
-    partes.prepend(nome);
-  }
-  return partes.join(QLatin1Char('/'));
-}
-
-QMap<QString, QString> textosVisiveis(QWidget* janela) {
-  QMap<QString, QString> textos;
-  textos.insert(QStringLiteral("windowTitle"), janela->windowTitle());
-  for (QWidget* w : janela->findChildren<QWidget*>()) {
-    if (!w->isVisibleTo(janela)) continue;
-    const QString k = caminho(w, janela);
-    textos.insert(k + QStringLiteral(":toolTip"), w->toolTip());
-    if (auto* l = qobject_cast<QLabel*>(w)) textos.insert(k + QStringLiteral(":text"), l->text());
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) textos.insert(k + QStringLiteral(":text"), b->text());
-    if (auto* g = qobject_cast<QGroupBox*>(w)) textos.insert(k + QStringLiteral(":title"), g->title());
-    if (auto* e = qobject_cast<QLineEdit*>(w)) textos.insert(k + QStringLiteral(":text"), e->text());
-    if (auto* c = qobject_cast<QComboBox*>(w))
-      for (int i = 0; i < c->count(); ++i) textos.insert(k + QStringLiteral(":item%1").arg(i), c->itemText(i));
-    if (auto* t = qobject_cast<QTableView*>(w))
-      for (int i = 0; i < t->model()->columnCount(); ++i)
-        textos.insert(k + QStringLiteral(":header%1").arg(i), t->model()->headerData(i, Qt::Horizontal).toString());
-    const auto acoes = w->actions();
-    for (int i = 0; i < acoes.size(); ++i) textos.insert(k + QStringLiteral(":action%1").arg(i), acoes[i]->text());
-  }
-  return textos;
-}
-
-// Data, not captions: the station's name, the operator's lines, the date (and its editor's field).
-bool ehDado(const QString& chave) {
-  static const QStringList dados = {QStringLiteral("edtestacao:"), QStringLiteral("DBLookupComboBox1"),
-                                    QStringLiteral("cxDateEdit1")};
-  return std::any_of(dados.begin(), dados.end(), [&](const QString& d) { return chave.contains(d); });
+// Data, not captions: the operator's lines (the list's items) and the station's name.
+QStringList dadosDaJanela(QWidget* janela) {
+  QStringList dados;
+  if (auto* linhas = janela->findChild<QComboBox*>(QStringLiteral("DBLookupComboBox1")))
+    for (int i = 0; i < linhas->count(); ++i) dados << linhas->itemText(i);
+  if (auto* estacao = janela->findChild<QLineEdit*>(QStringLiteral("edtestacao"))) dados << estacao->text();
+  return dados;
 }
 
 // Words the language writes as Portuguese does, and the key's name.
-QSet<QString> mesmasPalavras(int idioma) {
-  QSet<QString> comuns = {QStringLiteral("F10")};
+QStringList mesmasPalavras(int idioma) {
+  // "Ping" and "Button2" caption the hidden port check, which no operator ever sees.
+  QStringList comuns = {QStringLiteral("F10"), QStringLiteral("Ping"), QStringLiteral("Button2")};
   if (idioma == module::TsiLangDispatcher::kEspanhol)
-    comuns += {QStringLiteral("Iniciar"), QStringLiteral("Registro"), QStringLiteral("Tara"), QStringLiteral("OP")};
+    comuns += {QStringLiteral("Iniciar"), QStringLiteral("Registro"), QStringLiteral("Tara"), QStringLiteral("OP"),
+               QStringLiteral("Turno"), QStringLiteral("Código")};
+  else
+    comuns += {QStringLiteral("CLP")};  // English "PLC" differs; Spanish writes "PLC" as well
   return comuns;
 }
 
-bool semLetras(const QString& texto) {
-  static const QRegularExpression letra(QStringLiteral("\\p{L}"));
-  return !texto.contains(letra);
+// What the walk of widgets cannot see: the status line's own text and the shift chart's title.
+QStringList textosFora(QWidget* janela) {
+  QStringList t{janela->findChild<QLineEdit*>(QStringLiteral("edtprogresso"))->text()};
+  for (auto* vista : janela->findChildren<QChartView*>()) t << vista->chart()->title();
+  return t;
 }
 
 class IdiomaJanelaTest : public JanelaFixture, public ::testing::WithParamInterface<int> {
@@ -104,26 +70,26 @@ protected:
 
 TEST_P(IdiomaJanelaTest, NenhumTextoDaJanelaFicaEmPortugues) {
   selecionaLinha(kLinhaTorfresma);  // the fixture opened the window in Portuguese
-  const QMap<QString, QString> portugues = textosVisiveis(janela.get());
+  // Hidden parts count too (the shift panel, the health row's hints): the walk sees them all.
+  const QList<pa::test::TextoVisivel> portugues = pa::test::textosVisiveis(janela.get());
+  const QStringList forasPt = textosFora(janela.get());
   const Recusa recusaPt = iniciarLinhaSerial();
 
   idioma = GetParam();
   abreJanela();
   selecionaLinha(kLinhaTorfresma);
-  const QMap<QString, QString> traduzidos = textosVisiveis(janela.get());
-  ASSERT_EQ(traduzidos.keys(), portugues.keys());
-  const QSet<QString> comuns = mesmasPalavras(idioma);
-  int comparados = 0;
-  for (auto it = traduzidos.cbegin(); it != traduzidos.cend(); ++it) {
-    const QString& pt = portugues.value(it.key());
-    if (pt.isEmpty() || semLetras(pt) || ehDado(it.key())) continue;
-    ++comparados;
-    if (comuns.contains(pt)) continue;
-    EXPECT_NE(it.value().toStdString(), pt.toStdString()) << "still Portuguese in language " << idioma << ": "
-                                                          << it.key().toStdString();
-  }
-  // The walk did see the window: captions, buttons, hints, grid titles, the status line.
-  EXPECT_GE(comparados, 20);
+  const QList<pa::test::TextoVisivel> traduzidos = pa::test::textosVisiveis(janela.get());
+  ASSERT_EQ(traduzidos.size(), portugues.size());
+  const QStringList restantes =
+      pa::test::naoTraduzidos(portugues, traduzidos, mesmasPalavras(idioma) + dadosDaJanela(janela.get()));
+  EXPECT_TRUE(restantes.isEmpty()) << "still Portuguese in language " << idioma << ":\n"
+                                   << restantes.join(QLatin1Char('\n')).toStdString();
+  // The walk did see the window: captions, buttons, hints, grid titles, the shift panel, the health row.
+  EXPECT_GE(portugues.size(), 40);
+  const QStringList foras = textosFora(janela.get());
+  ASSERT_EQ(foras.size(), forasPt.size());
+  ASSERT_GE(foras.size(), 2);
+  for (int i = 0; i < foras.size(); ++i) EXPECT_NE(foras[i].toStdString(), forasPt[i].toStdString());
 
   // A box the window raises, and the reason the status line then gives.
   const Recusa recusa = iniciarLinhaSerial();
