@@ -60,6 +60,61 @@
     </message>
 </context>
 <context>
+    <name>IndicadoresSaude</name>
+    <message>
+        <source>Banco</source>
+        <translation>Database</translation>
+    </message>
+    <message>
+        <source>Esteira</source>
+        <translation>Conveyor</translation>
+    </message>
+    <message>
+        <source>Balança</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>Impressora</source>
+        <translation>Printer</translation>
+    </message>
+    <message>
+        <source>CLP</source>
+        <translation>PLC</translation>
+    </message>
+    <message>
+        <source>Respondendo</source>
+        <translation>Answering</translation>
+    </message>
+    <message>
+        <source>Com falha</source>
+        <translation>Failing</translation>
+    </message>
+    <message>
+        <source>Aguardando resposta</source>
+        <translation>Waiting for an answer</translation>
+    </message>
+    <message>
+        <source>Última resposta: %1</source>
+        <translation>Last answer: %1</translation>
+    </message>
+    <message>
+        <source>Nenhuma resposta ainda</source>
+        <translation>No answer yet</translation>
+    </message>
+    <message>
+        <source>Caixas seguidas sem peso: %1 (vermelho a partir de %2)</source>
+        <translation>Boxes in a row without weight: %1 (red from %2)</translation>
+    </message>
+    <message>
+        <source>Motivo: %1</source>
+        <translation>Reason: %1</translation>
+    </message>
+    <message>
+        <source>Leitor</source>
+        <translation>Reader</translation>
+    </message>
+</context>
+<context>
     <name>MostrarErro</name>
     <message>
         <source>Erro</source>
@@ -336,64 +391,6 @@
     <message>
         <source>&amp;Não</source>
         <translation>&amp;No</translation>
-    </message>
-</context>
-<context>
-    <name>pa::production::window</name>
-    <message>
-        <source>Banco</source>
-        <translation>Database</translation>
-    </message>
-    <message>
-        <source>Esteira</source>
-        <translation>Conveyor</translation>
-    </message>
-    <message>
-        <source>Balança</source>
-        <translation>Scale</translation>
-    </message>
-    <message>
-        <source>Impressora</source>
-        <translation>Printer</translation>
-    </message>
-    <message>
-        <source>CLP</source>
-        <translation>PLC</translation>
-    </message>
-    <message>
-        <source>Respondendo</source>
-        <translation>Answering</translation>
-    </message>
-    <message>
-        <source>Com falha</source>
-        <translation>Failing</translation>
-    </message>
-    <message>
-        <source>Aguardando resposta</source>
-        <translation>Waiting for an answer</translation>
-    </message>
-    <message>
-        <source>Última resposta: %1</source>
-        <translation>Last answer: %1</translation>
-    </message>
-    <message>
-        <source>Nenhuma resposta ainda</source>
-        <translation>No answer yet</translation>
-    </message>
-    <message>
-        <source>Caixas seguidas sem peso: %1 (vermelho a partir de %2)</source>
-        <translation>Boxes in a row without weight: %1 (red from %2)</translation>
-    </message>
-    <message>
-        <source>Motivo: %1</source>
-        <translation>Reason: %1</translation>
-    </message>
-</context>
-<context>
-    <name>pa::production::window::IndicadoresSaude</name>
-    <message>
-        <source>Leitor</source>
-        <translation>Reader</translation>
     </message>
 </context>
 <context>

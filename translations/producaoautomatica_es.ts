@@ -60,6 +60,61 @@
     </message>
 </context>
 <context>
+    <name>IndicadoresSaude</name>
+    <message>
+        <source>Banco</source>
+        <translation>Base de datos</translation>
+    </message>
+    <message>
+        <source>Esteira</source>
+        <translation>Cinta</translation>
+    </message>
+    <message>
+        <source>Balança</source>
+        <translation>Balanza</translation>
+    </message>
+    <message>
+        <source>Impressora</source>
+        <translation>Impresora</translation>
+    </message>
+    <message>
+        <source>CLP</source>
+        <translation>PLC</translation>
+    </message>
+    <message>
+        <source>Respondendo</source>
+        <translation>Respondiendo</translation>
+    </message>
+    <message>
+        <source>Com falha</source>
+        <translation>Con falla</translation>
+    </message>
+    <message>
+        <source>Aguardando resposta</source>
+        <translation>Esperando respuesta</translation>
+    </message>
+    <message>
+        <source>Última resposta: %1</source>
+        <translation>Última respuesta: %1</translation>
+    </message>
+    <message>
+        <source>Nenhuma resposta ainda</source>
+        <translation>Ninguna respuesta todavía</translation>
+    </message>
+    <message>
+        <source>Caixas seguidas sem peso: %1 (vermelho a partir de %2)</source>
+        <translation>Cajas seguidas sin peso: %1 (rojo a partir de %2)</translation>
+    </message>
+    <message>
+        <source>Motivo: %1</source>
+        <translation>Motivo: %1</translation>
+    </message>
+    <message>
+        <source>Leitor</source>
+        <translation>Lector</translation>
+    </message>
+</context>
+<context>
     <name>MostrarErro</name>
     <message>
         <source>Erro</source>
@@ -336,64 +391,6 @@
     <message>
         <source>&amp;Não</source>
         <translation>&amp;No</translation>
-    </message>
-</context>
-<context>
-    <name>pa::production::window</name>
-    <message>
-        <source>Banco</source>
-        <translation>Base de datos</translation>
-    </message>
-    <message>
-        <source>Esteira</source>
-        <translation>Cinta</translation>
-    </message>
-    <message>
-        <source>Balança</source>
-        <translation>Balanza</translation>
-    </message>
-    <message>
-        <source>Impressora</source>
-        <translation>Impresora</translation>
-    </message>
-    <message>
-        <source>CLP</source>
-        <translation>PLC</translation>
-    </message>
-    <message>
-        <source>Respondendo</source>
-        <translation>Respondiendo</translation>
-    </message>
-    <message>
-        <source>Com falha</source>
-        <translation>Con falla</translation>
-    </message>
-    <message>
-        <source>Aguardando resposta</source>
-        <translation>Esperando respuesta</translation>
-    </message>
-    <message>
-        <source>Última resposta: %1</source>
-        <translation>Última respuesta: %1</translation>
-    </message>
-    <message>
-        <source>Nenhuma resposta ainda</source>
-        <translation>Ninguna respuesta todavía</translation>
-    </message>
-    <message>
-        <source>Caixas seguidas sem peso: %1 (vermelho a partir de %2)</source>
-        <translation>Cajas seguidas sin peso: %1 (rojo a partir de %2)</translation>
-    </message>
-    <message>
-        <source>Motivo: %1</source>
-        <translation>Motivo: %1</translation>
-    </message>
-</context>
-<context>
-    <name>pa::production::window::IndicadoresSaude</name>
-    <message>
-        <source>Leitor</source>
-        <translation>Lector</translation>
     </message>
 </context>
 <context>

@@ -126,6 +126,7 @@ QList<QCommandLineOption> robotOptionsHelp() {
       QCommandLineOption(QStringLiteral("start"), QStringLiteral("Press \"Iniciar\" once the window is up.")),
       QCommandLineOption(QStringLiteral("run-for"), QStringLiteral("Stop the line after this long, or when a line \"stop\" comes on standard input, then close the window."), QStringLiteral("SECONDS")),
       QCommandLineOption(QStringLiteral("screenshot"), QStringLiteral("Save the window as a PNG before it closes (with --run-for)."), QStringLiteral("FILE")),
+      QCommandLineOption(QStringLiteral("shift-panel"), QStringLiteral("Show the shift panel beside the grid.")),
       QCommandLineOption(QStringLiteral("print-grid"), QStringLiteral("Print the status line and the grid before the window closes (with --run-for).")),
       QCommandLineOption(QStringLiteral("error-table-pdf"), QStringLiteral("Open the error-code table and save its pages as PDF."), QStringLiteral("FILE")),
       QCommandLineOption(QStringLiteral("search"), QStringLiteral("Open a search dialog over the demo plant: ") + searchNames().join(QStringLiteral(", ")) + QLatin1Char('.'), QStringLiteral("NAME")),
@@ -155,6 +156,8 @@ std::optional<RobotOptions> takeRobotOptions(QStringList& arguments) {
       o.start = true;
     } else if (nome == QLatin1String("--print-grid")) {
       o.printGrid = true;
+    } else if (nome == QLatin1String("--shift-panel")) {
+      o.shiftPanel = true;
     } else if (nome == QLatin1String("--line")) {
       const auto v = argumento();
       bool ok = false;
@@ -196,7 +199,7 @@ std::optional<RobotOptions> takeRobotOptions(QStringList& arguments) {
   }
   arguments = resto;
   // Any operator action needs the window: asking for one opens it.
-  if (o.start || o.printGrid || o.line || o.date || o.runForSeconds || !o.screenshot.isEmpty() ||
+  if (o.start || o.printGrid || o.shiftPanel || o.line || o.date || o.runForSeconds || !o.screenshot.isEmpty() ||
       !o.errorTablePdf.isEmpty())
     o.openWindow = true;
   return o;
@@ -220,7 +223,8 @@ void runRobot(QLibrary& module, const RobotOptions& options) {
   if (options.start)
     QTimer::singleShot(0, botao, [botao] {
       botao->click();
-      if (botao->text() == QLatin1String("Parar")) {
+      // The button's caption is in the session's language; the window says whether a line runs.
+      if (botao->window()->property("temWorker").toBool()) {
         std::printf("RUNNING\n");
         std::fflush(stdout);
       }
@@ -246,6 +250,11 @@ void runRobot(QLibrary& module, const RobotOptions& options) {
     });
   }
 
+  if (options.shiftPanel) {
+    auto* turno = componente<QToolButton>(janela, "btnTurno");
+    if (!turno->isChecked()) turno->click();
+  }
+
   if (options.runForSeconds) {
     // Nobody sits at a robot's screen: a message the line shows (a label job's printer message,
     // for one) is printed and acknowledged, as the operator would, instead of holding the line.
@@ -264,7 +273,7 @@ void runRobot(QLibrary& module, const RobotOptions& options) {
     const int ms = static_cast<int>(*options.runForSeconds * 1000.0);
     auto parar = [janela, botao, options, parado = std::make_shared<bool>(false)] {
       if (std::exchange(*parado, true) || !janela) return;
-      if (botao->text() == QLatin1String("Parar")) botao->click();
+      if (janela->property("temWorker").toBool()) botao->click();
       new QuandoSemWorker(janela, [janela, options] {
         if (!janela) return;
         try {

@@ -21,6 +21,7 @@ struct RobotOptions {
   std::optional<double> runForSeconds;   // --run-for SECONDS
   QString screenshot;                    // --screenshot FILE (PNG)
   bool printGrid = false;                // --print-grid
+  bool shiftPanel = false;               // --shift-panel
   QString errorTablePdf;                 // --error-table-pdf FILE: the error-code table's pages
   QString search;                        // --search NAME: a search dialog, as the ERP client opens it
   bool printSearch = false;              // --print-search: print the dialog's rows and cancel it

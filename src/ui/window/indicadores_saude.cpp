@@ -9,20 +9,18 @@ namespace pa::production::window {
 
 namespace {
 
-QString tr(const char* texto) { return QCoreApplication::translate("IndicadoresSaude", texto); }
-
 QString nomeCurto(Equipamento e) {
   switch (e) {
     case Equipamento::Banco:
-      return tr("Banco");
+      return QCoreApplication::translate("IndicadoresSaude", "Banco");
     case Equipamento::Esteira:
-      return tr("Esteira");
+      return QCoreApplication::translate("IndicadoresSaude", "Esteira");
     case Equipamento::Balanca:
-      return tr("Balança");
+      return QCoreApplication::translate("IndicadoresSaude", "Balança");
     case Equipamento::Impressora:
-      return tr("Impressora");
+      return QCoreApplication::translate("IndicadoresSaude", "Impressora");
     case Equipamento::CLP:
-      return tr("CLP");
+      return QCoreApplication::translate("IndicadoresSaude", "CLP");
   }
   return {};
 }
@@ -72,22 +70,22 @@ QString dica(const SaudeEquipamento& s, int limiteSemPeso) {
   QStringList linhas;
   switch (s.estado) {
     case EstadoSaude::Ok:
-      linhas << tr("Respondendo");
+      linhas << QCoreApplication::translate("IndicadoresSaude", "Respondendo");
       break;
     case EstadoSaude::Falha:
-      linhas << tr("Com falha");
+      linhas << QCoreApplication::translate("IndicadoresSaude", "Com falha");
       break;
     case EstadoSaude::Desconhecido:
-      linhas << tr("Aguardando resposta");
+      linhas << QCoreApplication::translate("IndicadoresSaude", "Aguardando resposta");
       break;
   }
   linhas << (s.ultimaResposta.isValid()
-                 ? tr("Última resposta: %1").arg(s.ultimaResposta.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")))
-                 : tr("Nenhuma resposta ainda"));
+                 ? QCoreApplication::translate("IndicadoresSaude", "Última resposta: %1").arg(s.ultimaResposta.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")))
+                 : QCoreApplication::translate("IndicadoresSaude", "Nenhuma resposta ainda"));
   if (s.caixasSemPeso > 0)
-    linhas << tr("Caixas seguidas sem peso: %1 (vermelho a partir de %2)").arg(s.caixasSemPeso).arg(limiteSemPeso);
+    linhas << QCoreApplication::translate("IndicadoresSaude", "Caixas seguidas sem peso: %1 (vermelho a partir de %2)").arg(s.caixasSemPeso).arg(limiteSemPeso);
   // The reason in the words of whoever found out (the log has it too).
-  if (!s.motivo.isEmpty()) linhas << tr("Motivo: %1").arg(s.motivo);
+  if (!s.motivo.isEmpty()) linhas << QCoreApplication::translate("IndicadoresSaude", "Motivo: %1").arg(s.motivo);
   return linhas.join(QLatin1Char('\n'));
 }
 
@@ -111,7 +109,7 @@ IndicadoresSaude::IndicadoresSaude(QWidget* parent) : QWidget(parent) {
 
 void IndicadoresSaude::linkELeitor(bool leitor) {
   const std::size_t i = static_cast<std::size_t>(Equipamento::Esteira);
-  const QString nome = leitor ? tr("Leitor") : nomeCurto(Equipamento::Esteira);
+  const QString nome = leitor ? QCoreApplication::translate("IndicadoresSaude", "Leitor") : nomeCurto(Equipamento::Esteira);
   if (nomes_[i] == nome) return;
   nomes_[i] = nome;
   rotulos_[i]->setProperty("estado", QVariant());  // written again at the next show

@@ -65,6 +65,7 @@ PainelTurno::PainelTurno(QWidget* parent) : QFrame(parent) {
   recusas_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   recusas_->setSelectionMode(QAbstractItemView::NoSelection);
   recusas_->setFocusPolicy(Qt::NoFocus);
+  recusas_->verticalHeader()->setDefaultSectionSize(recusas_->fontMetrics().height() + 6);
   raiz->addWidget(recusas_, 1);
 
   porMinuto_ = new QBarSet(QCoreApplication::translate("PainelTurno", "Caixas registradas"));
@@ -77,6 +78,14 @@ PainelTurno::PainelTurno(QWidget* parent) : QFrame(parent) {
   eixoMinutos_ = new QBarCategoryAxis;
   eixoCaixas_ = new QValueAxis;
   eixoCaixas_->setLabelFormat(QStringLiteral("%d"));
+  // Whole boxes only: a tick every box, or every few boxes when the bars are tall.
+  eixoCaixas_->setTickType(QValueAxis::TicksDynamic);
+  eixoCaixas_->setTickAnchor(0);
+  // Ten "HH:mm" labels do not fit side by side in the panel's width.
+  eixoMinutos_->setLabelsAngle(-90);
+  QFont pequena = eixoMinutos_->labelsFont();
+  pequena.setPointSizeF(pequena.pointSizeF() * 0.85);
+  eixoMinutos_->setLabelsFont(pequena);
   grafico->addAxis(eixoMinutos_, Qt::AlignBottom);
   grafico->addAxis(eixoCaixas_, Qt::AlignLeft);
   serie->attachAxis(eixoMinutos_);
@@ -124,7 +133,9 @@ void PainelTurno::mostrar(const ResumoTurno& resumo) {
   porMinuto_->append(valores);
   // Categories are replaced whole: they move on with the newest row's minute.
   eixoMinutos_->setCategories(minutos);
-  eixoCaixas_->setRange(0, static_cast<qreal>(std::max<qint64>(maior, 1)));
+  const qint64 passo = std::max<qint64>(1, (maior + 4) / 5);
+  eixoCaixas_->setTickInterval(static_cast<qreal>(passo));
+  eixoCaixas_->setRange(0, static_cast<qreal>(std::max<qint64>(passo, (maior + passo - 1) / passo * passo)));
 
   const auto& item = resumo.item();
   if (!item) {

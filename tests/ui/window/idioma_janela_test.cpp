@@ -10,6 +10,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -66,6 +67,21 @@ protected:
     r.status = componente<QLineEdit>("edtprogresso")->text();
     return r;
   }
+  QStringList saudeDaLinhaRodando() {
+    selecionaLinha(kLinhaTorfresma);
+    auto controlador = iniciaEConecta();
+    QStringList textos;
+    esperar([&] {
+      textos.clear();
+      for (auto* l : janela->findChildren<QLabel*>())
+        if (l->objectName().startsWith(QLatin1String("saude")) && l->isVisibleTo(janela.get()))
+          textos << l->text() << l->toolTip();
+      return textos.size() >= 4 && janela->property("temWorker").toBool();
+    });
+    teclaF10();
+    esperar([&] { return !janela->property("temWorker").toBool(); });
+    return textos;
+  }
 };
 
 TEST_P(IdiomaJanelaTest, NenhumTextoDaJanelaFicaEmPortugues) {
@@ -74,6 +90,8 @@ TEST_P(IdiomaJanelaTest, NenhumTextoDaJanelaFicaEmPortugues) {
   const QList<pa::test::TextoVisivel> portugues = pa::test::textosVisiveis(janela.get());
   const QStringList forasPt = textosFora(janela.get());
   const Recusa recusaPt = iniciarLinhaSerial();
+  const QStringList saudePt = saudeDaLinhaRodando();
+  ASSERT_GE(saudePt.size(), 4);  // at least the database and the conveyor link
 
   idioma = GetParam();
   abreJanela();
@@ -99,6 +117,11 @@ TEST_P(IdiomaJanelaTest, NenhumTextoDaJanelaFicaEmPortugues) {
   EXPECT_FALSE(recusa.texto.isEmpty());
   EXPECT_TRUE(recusa.status.startsWith(textoParado() + QStringLiteral(" – "))) << recusa.status.toStdString();
   EXPECT_FALSE(recusa.status.startsWith(QStringLiteral("Parado"))) << recusa.status.toStdString();
+
+  // The health row of a running line: each piece's name and hint.
+  const QStringList saude = saudeDaLinhaRodando();
+  ASSERT_EQ(saude.size(), saudePt.size());
+  for (int i = 0; i < saude.size(); ++i) EXPECT_NE(saude[i].toStdString(), saudePt[i].toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(EspanholEIngles, IdiomaJanelaTest,
