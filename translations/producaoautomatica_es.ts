@@ -198,6 +198,10 @@
         <source>Item %1: %2 de %3 kg</source>
         <translation>Ítem %1: %2 de %3 kg</translation>
     </message>
+    <message>
+        <source>Caixas por minuto (%1 – %2)</source>
+        <translation>Cajas por minuto (%1 – %2)</translation>
+    </message>
 </context>
 <context>
     <name>TextosTela</name>

@@ -72,6 +72,7 @@ PainelTurno::PainelTurno(QWidget* parent) : QFrame(parent) {
   auto* serie = new QBarSeries;
   serie->append(porMinuto_);
   auto* grafico = new QChart;
+  grafico_ = grafico;
   grafico->addSeries(serie);
   grafico->setTitle(QCoreApplication::translate("PainelTurno", "Caixas por minuto (últimos 10 minutos)"));
   grafico->legend()->hide();
@@ -81,11 +82,8 @@ PainelTurno::PainelTurno(QWidget* parent) : QFrame(parent) {
   // Whole boxes only: a tick every box, or every few boxes when the bars are tall.
   eixoCaixas_->setTickType(QValueAxis::TicksDynamic);
   eixoCaixas_->setTickAnchor(0);
-  // Ten "HH:mm" labels do not fit side by side in the panel's width.
-  eixoMinutos_->setLabelsAngle(-90);
-  QFont pequena = eixoMinutos_->labelsFont();
-  pequena.setPointSizeF(pequena.pointSizeF() * 0.85);
-  eixoMinutos_->setLabelsFont(pequena);
+  // Ten "HH:mm" labels do not fit the panel's width: the title names the first and last minute.
+  eixoMinutos_->setLabelsVisible(false);
   grafico->addAxis(eixoMinutos_, Qt::AlignBottom);
   grafico->addAxis(eixoCaixas_, Qt::AlignLeft);
   serie->attachAxis(eixoMinutos_);
@@ -133,6 +131,8 @@ void PainelTurno::mostrar(const ResumoTurno& resumo) {
   porMinuto_->append(valores);
   // Categories are replaced whole: they move on with the newest row's minute.
   eixoMinutos_->setCategories(minutos);
+  if (resumo.ultimoMinuto() != 0)
+    grafico_->setTitle(QCoreApplication::translate("PainelTurno", "Caixas por minuto (%1 – %2)").arg(minutos.first(), minutos.last()));
   const qint64 passo = std::max<qint64>(1, (maior + 4) / 5);
   eixoCaixas_->setTickInterval(static_cast<qreal>(passo));
   eixoCaixas_->setRange(0, static_cast<qreal>(std::max<qint64>(passo, (maior + passo - 1) / passo * passo)));

@@ -4,6 +4,7 @@
 
 class QBarSet;
 class QBarCategoryAxis;
+class QChart;
 class QValueAxis;
 class QLabel;
 class QProgressBar;
@@ -35,6 +36,7 @@ private:
   QLabel* pesoLiquido_ = nullptr;
   QTableWidget* recusas_ = nullptr;
   QBarSet* porMinuto_ = nullptr;
+  QChart* grafico_ = nullptr;
   QBarCategoryAxis* eixoMinutos_ = nullptr;
   QValueAxis* eixoCaixas_ = nullptr;
   QLabel* item_ = nullptr;
