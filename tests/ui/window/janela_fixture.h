@@ -36,7 +36,9 @@ protected:
   void teclaF10();
   // Starts the Torfresma line and connects a controller to the port the worker opened.
   std::unique_ptr<QTcpSocket> iniciaEConecta();
-  static bool esperar(const std::function<bool()>& condicao, int ms = 10000);
+  // The bound is a safety net for a loaded machine (a PLC simulator on Node.js answers in seconds
+  // there); the wait ends as soon as the condition holds.
+  static bool esperar(const std::function<bool()>& condicao, int ms = 60000);
 
   // A suite's own rows and settings, before the window opens on them.
   virtual void antesDaJanela() {}
