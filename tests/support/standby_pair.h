@@ -21,6 +21,7 @@ public:
   std::string standbyAdmin() const;       // superuser on the standby, the pair's database
   const std::string& database() const { return database_; }
   const std::string& standbyPort() const { return standbyPort_; }
+  int primaryPort() const { return std::stoi(primaryPort_); }
 
   void killPrimary();     // an immediate stop: no checkpoint, sessions cut as by a crash
   void promoteStandby();  // returns once the standby accepts writes

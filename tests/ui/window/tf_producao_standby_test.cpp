@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -97,7 +98,8 @@ protected:
     c.login.conninfo = QString::fromStdString(par->multiHostConninfo());
     module::criarDataModule(c);
     if (GetParam()) {
-      host = conecta(par->multiHostConninfo());
+      // A plant's host names its servers with a time limit: a server that does not answer is passed.
+      host = conecta(par->multiHostConninfo() + " connect_timeout=2");
       um(host.get(), "call pkg_tovra.set_empresa(1)");
       module::dataModule().AdotarSessao(host.get());
     }
@@ -190,6 +192,9 @@ TEST_P(LinhaComStandbyTest, PrimarioMorreNoMeioDaCorridaELinhaSegueNoStandbyProm
   par->killPrimary();
   primario.reset();
   olho.reset();
+  // As when the primary's machine is gone: its address takes connections and never answers them.
+  QTcpServer mudo;
+  ASSERT_TRUE(mudo.listen(QHostAddress::LocalHost, static_cast<quint16>(par->primaryPort())));
 
   respostas[kCaixaInterrompida] = resposta(QStringLiteral("400: ") + erros::ERROR_9999);
   EXPECT_EQ(respostas[kCaixaInterrompida], QStringLiteral("400: ") + erros::ERROR_9999);
