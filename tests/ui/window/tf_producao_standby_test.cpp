@@ -128,7 +128,8 @@ protected:
     controlador->connectToHost(QHostAddress::LocalHost, janela->threadLeitura()->portaServidor());
     ASSERT_TRUE(controlador->waitForConnected(5000));
   }
-  // What the controller receives for one reading, until the answer is whole or the link closes.
+  // What the controller receives for one reading, until the answer is whole or the link closes;
+  // the caller compares it, so a wait that ran out shows as the answer that did not come.
   QString resposta(const QString& esperada) {
     QByteArray r;
     (void)QTest::qWaitFor([&] {
