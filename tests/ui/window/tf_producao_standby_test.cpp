@@ -172,6 +172,10 @@ TEST_P(LinhaComStandbyTest, PrimarioMorreNoMeioDaCorridaELinhaSegueNoStandbyProm
   janela->findChild<QPushButton*>(QStringLiteral("btnInicio"))->click();
   conectaControlador();
 
+  // A "200" is only sent after a commit the standby has: the primary waits for it on every commit.
+  EXPECT_EQ(um(primario.get(), "select sync_state from pg_stat_replication where application_name = 'pa_standby'"), "sync");
+  EXPECT_EQ(um(primario.get(), "show synchronous_commit"), "on");
+
   std::map<int, QString> respostas;  // every answer the controller had, by box
   for (int i = 0; i < kCaixaInterrompida; ++i) {
     respostas[i] = caixa(i);
