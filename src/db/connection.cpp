@@ -9,6 +9,8 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <libpq-fe.h>
 #include <poll.h>
 
@@ -34,6 +36,22 @@ QString mensagemDoResultado(PGconn* conn, PGresult* r) {
 QString mensagemDaConexao(PGconn* conn) {
   const QString m = conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : QString();
   return m.isEmpty() ? QStringLiteral("sessão com o banco de dados perdida") : m;
+}
+
+// A handle that names more than one server and gives each a time limit of its own. Only libpq's
+// blocking reset keeps that limit and then goes on to the next server; its non-blocking reset
+// stays on a server that takes the connection and never answers (a primary whose machine is gone)
+// until our own limit, and starts there again at the next attempt, never reaching the standby.
+bool variosServidoresComLimite(PGconn* conn) {
+  std::unique_ptr<PQconninfoOption, ConnInfoDeleter> opts(PQconninfo(conn));
+  bool varios = false;
+  bool limite = false;
+  for (PQconninfoOption* o = opts.get(); o && o->keyword; ++o) {
+    if (!o->val || !*o->val) continue;
+    if (qstrcmp(o->keyword, "host") == 0 || qstrcmp(o->keyword, "hostaddr") == 0) varios = varios || std::strchr(o->val, ',');
+    if (qstrcmp(o->keyword, "connect_timeout") == 0) limite = std::atoi(o->val) > 0;
+  }
+  return varios && limite;
 }
 
 // Marks a region in which statements of the same thread run without recovering the session.
@@ -293,6 +311,11 @@ void Connection::tentarRestabelecer() {
 }
 
 bool Connection::resetLimitado() {
+  if (variosServidoresComLimite(conn_)) {
+    // Bounded by libpq: each server's connect_timeout, one server after the other.
+    PQreset(conn_);
+    return PQstatus(conn_) == CONNECTION_OK;
+  }
   const auto limite = Relogio::now() + espera_.limiteConexao;
   if (!PQresetStart(conn_)) return false;
   // libpq's non-blocking reset: wait for the socket as each step asks, never past the limit.
