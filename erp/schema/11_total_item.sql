@@ -65,3 +65,13 @@ CREATE TRIGGER lote_entrada_total_item_upd AFTER UPDATE ON tovra_pcp.lote_entrad
   REFERENCING OLD TABLE AS antigas NEW TABLE AS novas FOR EACH STATEMENT EXECUTE FUNCTION tovra_pcp.lote_entrada_total_item();
 CREATE TRIGGER lote_entrada_total_item_del AFTER DELETE ON tovra_pcp.lote_entrada
   REFERENCING OLD TABLE AS antigas FOR EACH STATEMENT EXECUTE FUNCTION tovra_pcp.lote_entrada_total_item();
+
+-- A database that already holds boxes starts from their totals. The file is applied in one
+-- transaction; the lock keeps boxes from being written between the triggers and this sum.
+LOCK TABLE tovra_pcp.lote_entrada IN SHARE ROW EXCLUSIVE MODE;
+INSERT INTO tovra_pcp.total_item_tabela_pcp (id_item_tabela_pcp, quantidade_caixas, quantidade_peso)
+SELECT id_item_tabela_pcp, count(*), coalesce(sum(peso), 0)
+  FROM tovra_pcp.lote_entrada
+ WHERE producao = 1 AND id_item_tabela_pcp IS NOT NULL
+ GROUP BY id_item_tabela_pcp
+ON CONFLICT (id_item_tabela_pcp) DO NOTHING;
