@@ -73,13 +73,15 @@ const QString& sqlLayout() {
   return s;
 }
 
+// The item's boxes and weight come from its running total (kept by the box records' triggers in
+// the registering transaction, this box included): one row however many boxes the item has.
 const QString& sqlQuantidadeProduzida() {
   static const QString s = QStringLiteral(
       "select /*PRG# 4902*/ coalesce(i.quantidade_produzir, 0) quantidade_produzir\n"
-      "     , (select count(*) from tovra_pcp.lote_entrada le\n"
-      "         where le.id_item_tabela_pcp = i.id_item_tabela_pcp and le.producao = 1) quantidade_caixas\n"
-      "     , (select coalesce(sum(le.peso), 0) from tovra_pcp.lote_entrada le\n"
-      "         where le.id_item_tabela_pcp = i.id_item_tabela_pcp and le.producao = 1) quantidade_peso\n"
+      "     , (select coalesce(sum(te.quantidade_caixas), 0) from tovra_pcp.total_item_tabela_pcp te\n"
+      "         where te.id_item_tabela_pcp = i.id_item_tabela_pcp) quantidade_caixas\n"
+      "     , (select coalesce(sum(te.quantidade_peso), 0) from tovra_pcp.total_item_tabela_pcp te\n"
+      "         where te.id_item_tabela_pcp = i.id_item_tabela_pcp) quantidade_peso\n"
       "  from tovra_pcp.item_tabela_pcp i, tovra_ven.produto p\n"
       " where i.sequencial_produto = p.sequencial_produto\n"
       "   and i.id_item_tabela_pcp = :id_item_tabela_pcp\n"

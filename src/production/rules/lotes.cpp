@@ -1,9 +1,14 @@
 // Lot separation and sampling of a box whose destination separates lots (worker thread).
 //
-// Several stations work the same product and production date at once, and the lots of a date
-// are numbered across products. So the lot decision and the lot and pre-label writes of one box
-// run in one transaction that first takes an advisory lock on the production date: the next
-// station's box decides only after this one's writes are committed.
+// Several stations work the same product and production date at once. So the lot decision and
+// the lot and pre-label writes of one box run in one transaction that first takes an advisory
+// lock on the product and production date: the next station's box of that product decides only
+// after this one's writes are committed. Everything the decision reads and writes belongs to the
+// product and date (its lots, their pre-labels, the orders' weight of the product, the box's own
+// pre-label), with one exception: lots are numbered across the products of a date. Opening a
+// lot therefore also takes the date's lock, after the product's (always in that order, so two
+// stations never hold one each), until its number is committed; joining a lot, what nearly every
+// box does, never waits on another product.
 #include "db/transacao.h"
 #include "module/rotinas.h"
 #include "production/rules/consulta_caixa.h"
@@ -185,13 +190,43 @@ const QString& sqlAlteraPreEtiqueta() {
   return s;
 }
 
-// Serialises the lot decisions of one production date across every session.
+// The lot numbers of one production date, across products and every session.
 const QString& sqlTravaDataLote() {
   static const QString s = QStringLiteral("select pg_advisory_xact_lock(:chave_lote)");
   return s;
 }
 
+// The lot decisions of one product on one production date, across every session. The two-key
+// form keeps these keys apart from the date's single key.
+const QString& sqlTravaProdutoDataLote() {
+  static const QString s =
+      QStringLiteral("select pg_advisory_xact_lock(cast(:dia_lote as integer), cast(:produto_lote as integer))");
+  return s;
+}
+
 double num(const db::Query& q, const char* coluna) { return q.field(QString::fromLatin1(coluna)).asFloat(); }
+
+// Inside the caller's transaction, until it ends: the lock every lot decision of the product on
+// the production date takes first.
+void travaLoteProdutoData(db::Connection& conexao, double sequencialProduto, const DataHora& diaLote) {
+  const QDate dia = diaLote.data();
+  db::Query trava(conexao, sqlTravaProdutoDataLote());
+  trava.setParam(QStringLiteral("dia_lote"), QVariant(dia.year() * 10000 + dia.month() * 100 + dia.day()));
+  // Product numbers past the integer range share a key with another product: they would only
+  // wait on each other, never decide at once.
+  trava.setParam(QStringLiteral("produto_lote"), QVariant(qint32(quint32(qlonglong(sequencialProduto)))));
+  trava.open();
+}
+
+// Inside the caller's transaction, until it ends: the lot numbers of the production date, taken
+// by a box that opens a lot, after its product's lock.
+void travaNumeracaoLoteData(db::Connection& conexao, const DataHora& diaLote) {
+  const QDate dia = diaLote.data();
+  db::Query trava(conexao, sqlTravaDataLote());
+  trava.setParam(QStringLiteral("chave_lote"),
+                 QVariant(qlonglong(490200000000LL + dia.year() * 10000LL + dia.month() * 100LL + dia.day())));
+  trava.open();
+}
 
 }  // namespace
 
@@ -227,11 +262,7 @@ void Lotes::separacaoLote(Caixa& c) {
   d.utilizaColeta = num(Q_DestinoOP, "UTILIZA_COLETA_LOTE");
 
   db::Transacao transacao(a_.conexao);
-  const QDate dia = diaLote.data();
-  db::Query trava(a_.conexao, sqlTravaDataLote());
-  trava.setParam(QStringLiteral("chave_lote"),
-                 QVariant(qlonglong(490200000000LL + dia.year() * 10000LL + dia.month() * 100LL + dia.day())));
-  trava.open();
+  travaLoteProdutoData(a_.conexao, produto, diaLote);
   const DataHora agora = module::DataHoraServidor(a_.conexao);
 
   // 2. Current lot, its samples, and its newest pre-label with the totals of the whole lot: the
@@ -379,6 +410,7 @@ void Lotes::separacaoLote(Caixa& c) {
     db::Query fecha(a_.conexao, sqlFechaLote());
     fecha.setParam(QStringLiteral("ID_LOTE_SEPARACAO"), l.id);
     fecha.execute();
+    travaNumeracaoLoteData(a_.conexao, diaLote);
     db::Query maior(a_.conexao, sqlMaiorSequenciaLote());
     maior.setParam(QStringLiteral("data_lote"), QVariant::fromValue(diaLote));
     maior.open();

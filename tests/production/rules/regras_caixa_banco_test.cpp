@@ -3,6 +3,7 @@
 #include "qt_app.h"
 #include "db/connection.h"
 #include "db/query.h"
+#include "db/transacao.h"
 #include "module/data_module.h"
 #include "estacao_teste.h"
 #include "peripherals/codepage.h"
@@ -685,4 +686,122 @@ TEST_F(RegrasCaixaBanco, OrdemEPesosDeUmaCaixaPeloValorSemTrabalhador) {
   EXPECT_EQ(b.tara.p_tara, 0);
   EXPECT_FALSE(b.datas.data_producao);
   EXPECT_TRUE(log.contains(QStringLiteral("Linha de tipo de processo \"RE\" sem busca de ordem de produção: caixa recusada")));
+}
+
+TEST_F(RegrasCaixaBanco, DuasEstacoesNoMesmoItemSomamCadaCaixaUmaVez) {
+  // Two stations of line 10, each on its own session and controller, register boxes of item 11
+  // at the same time; the item counts in boxes and closes with the last one.
+  const int rodadas = 12;
+  sql(QStringLiteral("update tovra_pcp.item_tabela_pcp set tipo_unidade_medida = 'U', quantidade_produzir = %1"
+                     " where id_item_tabela_pcp = 11").arg(2 * rodadas));
+  Estacao& a = estacao();
+  sql(QStringLiteral("update tovra_pcp.linha_producao set port_automatizacao = %1 where id_linha_producao = 10").arg(porta2));
+  Estacao b;
+  ASSERT_TRUE(b.inicia(banco->conninfo(), 10, porta2));
+  for (int i = 1; i <= rodadas; ++i) {
+    if (i == rodadas) {
+      EXPECT_EQ(valor(QStringLiteral("select situacao from tovra_pcp.item_tabela_pcp where id_item_tabela_pcp = 11")).toString(), "A");
+    }
+    a.controlador->write(peripherals::paraCodigoSistema(leitura(1234, 1000000000 + i, QStringLiteral("05"), QStringLiteral("12345g"))));
+    b.controlador->write(peripherals::paraCodigoSistema(leitura(1234, 1000000100 + i, QStringLiteral("05"), QStringLiteral("12346g"))));
+    a.controlador->flush();
+    b.controlador->flush();
+    ASSERT_TRUE(esperar([&] {
+      return valor(QStringLiteral("select count(*) from tovra_pcp.lote_entrada where id_item_tabela_pcp = 11")).toInt() == 2 * i;
+    }, 10000)) << i;
+  }
+  EXPECT_FALSE(a.janela.erroThread);
+  EXPECT_FALSE(b.janela.erroThread);
+  EXPECT_EQ(valor(QStringLiteral("select count(*) from tovra_pcp.lote_entrada where id_item_tabela_pcp = 11 and producao = 1")).toInt(),
+            2 * rodadas);
+  EXPECT_EQ(valor(QStringLiteral("select t.quantidade_caixas = x.n and t.quantidade_peso = x.peso"
+                                 "  from tovra_pcp.total_item_tabela_pcp t,"
+                                 "       (select count(*) n, sum(peso) peso from tovra_pcp.lote_entrada"
+                                 "         where id_item_tabela_pcp = 11 and producao = 1) x"
+                                 " where t.id_item_tabela_pcp = 11")).toBool(), true);
+  EXPECT_EQ(valor(QStringLiteral("select situacao from tovra_pcp.item_tabela_pcp where id_item_tabela_pcp = 11")).toString(), "C");
+
+  // A box taken out of production, moved to another item or deleted leaves the totals as a sum
+  // of the boxes would find them.
+  sql(QStringLiteral("update tovra_pcp.lote_entrada set producao = 0 where id_lote_entrada = (select min(id_lote_entrada)"
+                     "  from tovra_pcp.lote_entrada where id_item_tabela_pcp = 11);"
+                     "update tovra_pcp.lote_entrada set id_item_tabela_pcp = 12 where id_lote_entrada = (select max(id_lote_entrada)"
+                     "  from tovra_pcp.lote_entrada where id_item_tabela_pcp = 11);"
+                     "update tovra_pcp.lote_entrada set liberado = 1;"
+                     "delete from tovra_pcp.lote_entrada where id_lote_entrada = (select max(id_lote_entrada)"
+                     "  from tovra_pcp.lote_entrada where id_item_tabela_pcp = 11)"));
+  EXPECT_EQ(valor(QStringLiteral("select count(*) from tovra_pcp.total_item_tabela_pcp t"
+                                 "  full join (select id_item_tabela_pcp, count(*) n, sum(peso) peso from tovra_pcp.lote_entrada"
+                                 "              where producao = 1 group by id_item_tabela_pcp) x using (id_item_tabela_pcp)"
+                                 " where t.quantidade_caixas is distinct from coalesce(x.n, 0)"
+                                 "    or t.quantidade_peso is distinct from coalesce(x.peso, 0)")).toInt(), 0);
+}
+
+TEST_F(RegrasCaixaBanco, LotesDeProdutosDiferentesNuncaEsperamUmPeloOutro) {
+  // Product 202 (code 2002) separates lots like 201, on line 11.
+  sql(QStringLiteral(
+      "insert into tovra_ven.produto(sequencial_produto, codigo_produto, descricao, sequencial_linha, codigo_material,"
+      "  id_embalagem, permite_peso_padrao, tipo_peso_padrao, variacao_peso_padrao_minimo, variacao_peso_padrao_maximo,"
+      "  peso_liquido, peso_bruto, tipo_classificacao, dias_validade, calcula_validade_sobre) values"
+      " (202, 2002, 'outro lote', 1, 1, 1, 0, null, 0, 0, 10, 10.8, 'CST', 30, 'E');"
+      "insert into tovra_pcp.item_tabela_pcp(id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, situacao,"
+      "  prioridade_producao, quantidade_produzir, tipo_unidade_medida, qtd_minima_pecas, qtd_maxima_pecas,"
+      "  limite_minimo_peso, limite_maximo_peso, id_ordem_venda) values (42, 1004, 202, 'A', 2, 10000, 'P', 1, 40, 5, 35, 5001);"
+      "insert into tovra_pcp.pre_etiqueta(id_pre_etiqueta, id_linha_producao, sequencial_produto, amostra)"
+      " select 1000300000 + n, 11, 202, 'N' from generate_series(1, 10) n;"
+      "update tovra_pec.destino_abate set qtde_maxima_kg_lote = 1000 where id_destino_abate = 2"));
+  Estacao& a = estacao();
+  Estacao b;
+  ASSERT_TRUE(b.inicia(banco->conninfo(), 11, porta2));
+  // Each product has its open lot, so the boxes below join one and need no new lot number.
+  ASSERT_EQ(a.erro(leitura(2001, 1000000001, QStringLiteral("05"), QStringLiteral("10800g"))), QString());
+  ASSERT_EQ(b.erro(leitura(2002, 1000300001, QStringLiteral("05"), QStringLiteral("10800g"))), QString());
+
+  // Station A's box of 201 stops half-way through its lot decision: another session holds the
+  // box's pre-label row, which A writes last, after taking its lot lock.
+  db::Connection outra;
+  outra.setLoginSettings({QString::fromStdString(banco->conninfo()), {}, {}});
+  outra.open();
+  auto valorEm = [](db::Connection& c, const QString& s) {
+    db::Query q(c, s);
+    q.open();
+    return q.field(0).value();
+  };
+  auto registradas = [&](Estacao& e) {
+    return valorEm(outra, QStringLiteral("select count(*) from tovra_pcp.lote_entrada where id_linha_producao = %1")
+                              .arg(&e == &a ? 10 : 11)).toInt();
+  };
+  const QString esperaDe = QStringLiteral(
+      "select count(*) from pg_locks where not granted and locktype = '%1'"
+      "   and coalesce(database, (select oid from pg_database where datname = current_database()))"
+      "     = (select oid from pg_database where datname = current_database())");
+  auto esperando = [&](const char* tipo) { return valorEm(outra, esperaDe.arg(QLatin1String(tipo))).toInt(); };
+  {
+    db::Transacao segura(outra);
+    valorEm(outra, QStringLiteral("select id_pre_etiqueta from tovra_pcp.pre_etiqueta where id_pre_etiqueta = 1000000002 for update"));
+    const int antesA = registradas(a), antesB = registradas(b);
+    a.controlador->write(peripherals::paraCodigoSistema(leitura(2001, 1000000002, QStringLiteral("05"), QStringLiteral("10800g"))));
+    a.controlador->flush();
+    ASSERT_TRUE(esperar([&] { return esperando("transactionid") == 1; }, 10000)) << "A never reached its pre-label";
+
+    // Another product goes through its lot decision and is registered meanwhile.
+    EXPECT_EQ(b.erro(leitura(2002, 1000300002, QStringLiteral("05"), QStringLiteral("10800g"))), QString());
+    EXPECT_EQ(registradas(b), antesB + 1);
+    EXPECT_EQ(esperando("advisory"), 0);
+
+    // The same product waits for A's lot decision.
+    b.controlador->write(peripherals::paraCodigoSistema(leitura(2001, 1000100002, QStringLiteral("05"), QStringLiteral("10800g"))));
+    b.controlador->flush();
+    ASSERT_TRUE(esperar([&] { return esperando("advisory") == 1; }, 10000)) << "B did not wait for A's lot lock";
+    EXPECT_EQ(registradas(a), antesA);
+    EXPECT_EQ(registradas(b), antesB + 1);
+    segura.commit();
+    ASSERT_TRUE(esperar([&] { return registradas(a) == antesA + 1 && registradas(b) == antesB + 2; }, 10000));
+  }
+  EXPECT_FALSE(a.janela.erroThread);
+  EXPECT_FALSE(b.janela.erroThread);
+  // Both boxes of 201 joined its one lot, in turn.
+  EXPECT_EQ(valor(QStringLiteral("select string_agg(sequencia_etiqueta::text, ',' order by sequencia_etiqueta)"
+                                 "  from tovra_pcp.pre_etiqueta p join tovra_pcp.lote_separacao l using (id_lote_separacao)"
+                                 " where l.sequencial_produto = 201")).toString(), "1,2,3");
 }
