@@ -37,6 +37,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr qint64 kLinha = 3;
+// A safety net for a loaded machine: each wait ends as soon as what it waits for is seen.
+constexpr int kEsperaMs = 60000;
 constexpr int kCaixas = 8;           // pre-labels 1300000000 + 0 .. 7
 constexpr int kCaixaInterrompida = 3;  // the box the primary dies under
 const QString kOk = QStringLiteral("200: Transação OK");
@@ -136,7 +138,7 @@ protected:
       r += controlador->readAll();
       return peripherals::deCodigoSistema(r).size() >= esperada.size() ||
              controlador->state() == QAbstractSocket::UnconnectedState;
-    }, 20000);
+    }, kEsperaMs);
     return peripherals::deCodigoSistema(r + controlador->readAll());
   }
   QString caixa(int i) {
@@ -193,7 +195,7 @@ TEST_P(LinhaComStandbyTest, PrimarioMorreNoMeioDaCorridaELinhaSegueNoStandbyProm
   ASSERT_TRUE(QTest::qWaitFor([&] {
     return um(olho.get(), "select count(*) from pg_stat_activity where wait_event_type = 'Lock'"
                               " and datname = current_database()") != "0";
-  }, 20000));
+  }, kEsperaMs));
   par->killPrimary();
   primario.reset();
   olho.reset();
@@ -206,15 +208,15 @@ TEST_P(LinhaComStandbyTest, PrimarioMorreNoMeioDaCorridaELinhaSegueNoStandbyProm
   // The standby is read-only until promoted: the line waits, saying why.
   ASSERT_TRUE(QTest::qWaitFor([&] {
     return status().startsWith(QStringLiteral("Sessão com o banco de dados perdida - a linha reinicia"));
-  }, 20000)) << status().toStdString();
+  }, kEsperaMs)) << status().toStdString();
   EXPECT_EQ(janela->threadLeitura(), nullptr);
   EXPECT_TRUE(logContem(QStringLiteral("Sessão com o banco de dados perdida: ")));
   EXPECT_TRUE(logContem(QStringLiteral("Registro da falha aguarda a sessão com o banco de dados")));
 
   par->promoteStandby();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return janela->threadLeitura() && janela->threadLeitura()->Started(); }, 30000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return janela->threadLeitura() && janela->threadLeitura()->Started(); }, kEsperaMs))
       << status().toStdString();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return logContem(QStringLiteral("Sessão com o banco de dados restabelecida")); }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return logContem(QStringLiteral("Sessão com o banco de dados restabelecida")); }, kEsperaMs));
   EXPECT_EQ(janela->findChild<QPushButton*>(QStringLiteral("btnInicio"))->text(), QStringLiteral("Parar"));
   // The host keeps its handle, now on the other server.
   if (GetParam()) {
