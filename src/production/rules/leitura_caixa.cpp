@@ -48,7 +48,9 @@ std::optional<double> pesoEmKg(const QString& gramas) {
 
 QVariant preEtiquetaParaRegistro(const QString& reading) {
   const double numero = peripherals::TextoParaNumero(numeroCaixa(reading), 0);
-  if (numero <= 0 || !std::isfinite(numero) || numero != std::floor(numero)) return {};
+  // The field may hold an exponent ("9999999e99"): a number no pre-label id can be is none.
+  constexpr double kLimiteId = 9223372036854775808.0;  // 2^63
+  if (numero <= 0 || !std::isfinite(numero) || numero != std::floor(numero) || numero >= kLimiteId) return {};
   return QVariant(static_cast<qlonglong>(numero));
 }
 

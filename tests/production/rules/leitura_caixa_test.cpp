@@ -44,6 +44,7 @@ TEST(LeituraCaixa, PreEtiquetaDoRegistro) {
       {"00000123400000ABCDER1005%12345g", QVariant()},
       {"ERRO3", QVariant()},
       {"", QVariant()},
+      {"0000012349999999e99R1005%12345g", QVariant()},  // beyond any id
   };
   for (const Caso& c : casos) EXPECT_EQ(preEtiquetaParaRegistro(QString::fromLatin1(c.leitura)), c.esperado) << c.leitura;
 }

@@ -1,6 +1,6 @@
 // Fuzz target for every decoder that reads bytes from the server. The first byte picks the
-// decoder; the rest is its input. Built as a libFuzzer target with clang when it is there, and
-// driven by decoder_fuzz_run (bounded random and mutated inputs) in every test run.
+// decoder; the rest is its input. Built as a libFuzzer target by scripts/fuzz, and driven by
+// tests/opcclient/decoder_fuzz_run (bounded random and mutated inputs) in every test run.
 
 #include "opcclient/ua_binary.h"
 #include "opcclient/ua_messages.h"
