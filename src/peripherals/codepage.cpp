@@ -12,7 +12,9 @@ namespace {
 
 constexpr const char* kCodigoSistema = "WINDOWS-1252";
 
-// One conversion direction; the descriptor keeps shift state, so each call gets its own.
+// One conversion direction. Opening a descriptor costs far more than converting a reading, so each
+// thread keeps one per direction; the code page has no shift state, and each conversion starts
+// from the initial state anyway.
 class Conversor {
  public:
   Conversor(const char* para, const char* de) : cd_(iconv_open(para, de)) {
@@ -27,6 +29,7 @@ class Conversor {
   // many input bytes to skip and what to write instead.
   template <typename Substituto>
   QByteArray converter(const QByteArray& entrada, Substituto naoMapeado) {
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
     QByteArray saida;
     saida.reserve(entrada.size() * 4 + 4);
     char* in = const_cast<char*>(entrada.constData());
@@ -64,7 +67,7 @@ size_t tamanhoUtf8(unsigned char primeiro, size_t restante) {
 
 QByteArray paraCodigoSistema(const QString& texto) {
   if (texto.isEmpty()) return {};
-  Conversor c(kCodigoSistema, "UTF-8");
+  thread_local Conversor c(kCodigoSistema, "UTF-8");
   return c.converter(texto.toUtf8(), [](const unsigned char* p, size_t restante) {
     return std::pair<size_t, QByteArray>(tamanhoUtf8(*p, restante), QByteArrayLiteral("?"));
   });
@@ -72,7 +75,7 @@ QByteArray paraCodigoSistema(const QString& texto) {
 
 QString deCodigoSistema(const QByteArray& bytes) {
   if (bytes.isEmpty()) return {};
-  Conversor c("UTF-8", kCodigoSistema);
+  thread_local Conversor c("UTF-8", kCodigoSistema);
   const QByteArray utf8 = c.converter(bytes, [](const unsigned char* p, size_t) {
     return std::pair<size_t, QByteArray>(1, QString(QChar(static_cast<char16_t>(*p))).toUtf8());
   });
