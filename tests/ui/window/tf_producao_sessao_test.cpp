@@ -4,6 +4,7 @@
 #include "db/query.h"
 #include "janela_fixture.h"
 #include "module/data_module.h"
+#include "pg_cliente.h"
 #include "peripherals/codepage.h"
 #include "production/erros_producao.h"
 #include "production/worker/tthread_leitura.h"
@@ -28,23 +29,9 @@ using namespace std::chrono_literals;
 // A pre-label without a row: the box's first statement reads the automatic-production table.
 const QByteArray kLeitura = QByteArrayLiteral("0001234561000000099R1005%12345g");
 
-struct PgFinish { void operator()(PGconn* c) const { PQfinish(c); } };
-using Pg = std::unique_ptr<PGconn, PgFinish>;
-
-Pg conecta(const std::string& conninfo) {
-  Pg c(PQconnectdb(conninfo.c_str()));
-  EXPECT_EQ(PQstatus(c.get()), CONNECTION_OK) << PQerrorMessage(c.get());
-  return c;
-}
-
-std::string um(PGconn* c, const std::string& sql) {
-  PGresult* r = PQexec(c, sql.c_str());
-  std::string v;
-  if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0) v = PQgetvalue(r, 0, 0);
-  else EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(c);
-  PQclear(r);
-  return v;
-}
+using pa::test::conecta;
+using pa::test::Pg;
+using pa::test::um;
 
 class SessaoDaJanelaTest : public JanelaFixture {
 protected:

@@ -2,6 +2,7 @@
 // servers in one connection string: the primary dies under a box in the middle of a run, the
 // standby is promoted, and the line goes on by itself on the new primary without losing or
 // doubling a box.
+#include "pg_cliente.h"
 #include "qt_app.h"
 #include "common/sim_messages.h"
 #include "label_printer_sim/label_printer.h"
@@ -43,24 +44,9 @@ constexpr int kCaixas = 8;           // pre-labels 1300000000 + 0 .. 7
 constexpr int kCaixaInterrompida = 3;  // the box the primary dies under
 const QString kOk = QStringLiteral("200: Transação OK");
 
-struct PgFinish { void operator()(PGconn* c) const { PQfinish(c); } };
-using Pg = std::unique_ptr<PGconn, PgFinish>;
-
-Pg conecta(const std::string& conninfo) {
-  Pg c(PQconnectdb(conninfo.c_str()));
-  EXPECT_EQ(PQstatus(c.get()), CONNECTION_OK) << PQerrorMessage(c.get());
-  return c;
-}
-
-// The first field of the first row ("" without one); any error fails the test.
-std::string um(PGconn* c, const std::string& sql) {
-  PGresult* r = PQexec(c, sql.c_str());
-  std::string v;
-  if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0) v = PQgetvalue(r, 0, 0);
-  else EXPECT_TRUE(PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK) << PQerrorMessage(c) << sql;
-  PQclear(r);
-  return v;
-}
+using pa::test::conecta;
+using pa::test::Pg;
+using pa::test::um;
 
 QString preEtiqueta(int i) { return QString::number(1300000000 + i); }
 
