@@ -22,6 +22,7 @@
 // Talks only to 127.0.0.1. Prints a human line and a "RESULT" line per line for scripts/bench-box;
 // with BOX_BENCH_DUMP=FILE it also writes every measured box's latency, one round per line.
 
+#include "bench_util.h"
 #include "common/sim_messages.h"
 #include "peripherals/codepage.h"
 #include "production/erros_producao.h"
@@ -31,30 +32,20 @@
 #include <QCoreApplication>
 #include <QString>
 #include <algorithm>
-#include <arpa/inet.h>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
-#include <libpq-fe.h>
 #include <map>
 #include <memory>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sstream>
 #include <stdexcept>
 #include <string>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace pa::bench;
 
 struct Linha {
   std::string label;
@@ -83,23 +74,6 @@ constexpr auto kStatsQuiet = std::chrono::seconds(11);
 constexpr int kAnswerTimeoutMs = 10000;
 constexpr int kConnectTimeoutS = 60;
 
-struct PgFinish {
-  void operator()(PGconn* c) const { PQfinish(c); }
-};
-using PgConn = std::unique_ptr<PGconn, PgFinish>;
-
-PgConn connectDb(const std::string& conninfo) {
-  PgConn c(PQconnectdb(conninfo.c_str()));
-  if (PQstatus(c.get()) != CONNECTION_OK) throw std::runtime_error(std::string("database: ") + PQerrorMessage(c.get()));
-  return c;
-}
-
-std::string scalar(PGconn* c, const char* sql) {
-  std::unique_ptr<PGresult, decltype(&PQclear)> r(PQexec(c, sql), &PQclear);
-  if (PQresultStatus(r.get()) != PGRES_TUPLES_OK) throw std::runtime_error(std::string("database: ") + PQerrorMessage(c));
-  return PQntuples(r.get()) > 0 ? PQgetvalue(r.get(), 0, 0) : "";
-}
-
 // Transactions ended in this database so far, read on a connection of its own that ends at once
 // (it adds its own one transaction, reported when it closes).
 long long transactions(const std::string& conninfo) {
@@ -107,15 +81,6 @@ long long transactions(const std::string& conninfo) {
   return std::stoll(scalar(c.get(),
                            "select xact_commit + xact_rollback from pg_stat_database where datname = current_database()"));
 }
-
-double percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const auto i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
-  return v[std::min(i, v.size() - 1)];
-}
-
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 // One `select 1` on a fresh connection, many times: the cost of one statement's round trip.
 std::pair<double, double> roundTrip(const std::string& conninfo) {
@@ -127,63 +92,6 @@ std::pair<double, double> roundTrip(const std::string& conninfo) {
     if (i >= 200) t.push_back(ms(Clock::now() - t0));
   }
   return {percentile(t, 0.5), percentile(t, 0.99)};
-}
-
-// utime + stime of the process, in seconds.
-double cpuSeconds(long pid) {
-  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-  std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  const auto close = s.rfind(')');
-  if (close == std::string::npos) throw std::runtime_error("module process " + std::to_string(pid) + " is gone");
-  std::istringstream in(s.substr(close + 2));
-  std::string field;
-  unsigned long long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && in >> field; ++i) {
-    if (i == 14) utime = std::stoull(field);
-    if (i == 15) stime = std::stoull(field);
-  }
-  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-long rssKb(long pid) {
-  std::ifstream f("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(f, line);)
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  return 0;
-}
-
-class Socket {
-public:
-  explicit Socket(int fd) : fd_(fd) {}
-  ~Socket() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Socket(const Socket&) = delete;
-  Socket& operator=(const Socket&) = delete;
-  int fd() const { return fd_; }
-
-private:
-  int fd_;
-};
-
-// The module opens its port when the line starts; knock until it answers or the time is up.
-std::unique_ptr<Socket> connectLine(int port) {
-  const auto until = Clock::now() + std::chrono::seconds(kConnectTimeoutS);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  while (true) {
-    auto s = std::make_unique<Socket>(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (s->fd() < 0) throw std::runtime_error(std::string("socket: ") + std::strerror(errno));
-    if (::connect(s->fd(), reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0) {
-      const int one = 1;
-      ::setsockopt(s->fd(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-      return s;
-    }
-    if (Clock::now() > until) throw std::runtime_error("cannot connect to 127.0.0.1:" + std::to_string(port));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
 }
 
 class Controller {
@@ -201,19 +109,10 @@ public:
                      : pa::equipment::torfresmaReading(QStringLiteral("1001"), QString::number(9000000000LL + n), 8,
                                                        QStringLiteral("18000")));
     const auto t0 = Clock::now();
-    if (::send(s_.fd(), reading.constData(), static_cast<size_t>(reading.size()), MSG_NOSIGNAL) != reading.size())
-      throw std::runtime_error(std::string("send: ") + std::strerror(errno));
-    QByteArray got;
-    char buf[512];
-    while (got.size() < expected_.size()) {
-      pollfd p{s_.fd(), POLLIN, 0};
-      const int r = ::poll(&p, 1, kAnswerTimeoutMs);
-      if (r == 0) throw std::runtime_error("no answer within " + std::to_string(kAnswerTimeoutMs) + " ms");
-      if (r < 0 && errno == EINTR) continue;
-      const ssize_t k = ::recv(s_.fd(), buf, sizeof buf, 0);
-      if (k <= 0) throw std::runtime_error("the module closed the connection");
-      got.append(buf, k);
-    }
+    s_.send(reading);
+    const QByteArray got = s_.receive(expected_.size(), kAnswerTimeoutMs);
+    if (got.size() < expected_.size())
+      throw std::runtime_error("no answer within " + std::to_string(kAnswerTimeoutMs) + " ms");
     const double t = ms(Clock::now() - t0);
     if (got != expected_)
       throw std::runtime_error("unexpected answer: " + pa::peripherals::deCodigoSistema(got).toStdString());
@@ -341,7 +240,7 @@ int main(int argc, char** argv) {
 
     std::vector<Medida> m(o.linhas.size());
     for (std::size_t k = 0; k < m.size(); ++k) {
-      m[k].socket = connectLine(o.linhas[k].port);
+      m[k].socket = connectLine(o.linhas[k].port, kConnectTimeoutS);
       m[k].controller = std::make_unique<Controller>(*m[k].socket, answer, registradas, o.linhas[k]);
     }
     for (int i = 0; i < o.warmup; ++i)

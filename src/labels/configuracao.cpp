@@ -18,6 +18,8 @@ ConfiguracaoEtiquetas lerConfiguracaoEtiquetas(const QString& arquivo) {
   if (ok && tamanho > 0) c.tamanhoMaximoEtiqueta = tamanho;
   const int tempo = s.value(QStringLiteral("tempo_limite_impressora_ms")).toInt(&ok);
   if (ok && tempo > 0) c.tempoLimiteImpressoraMs = tempo;
+  const int pausa = s.value(QStringLiteral("pausa_entre_etiquetas_ms")).toInt(&ok);
+  if (ok && pausa >= 0 && pausa <= 60000) c.pausaEntreEtiquetasMs = pausa;
   c.pastaEtiquetas = s.value(QStringLiteral("pasta")).toString().trimmed();
   c.arquivoSomErro = s.value(QStringLiteral("som_erro")).toString().trimmed();
   return c;

@@ -26,7 +26,8 @@ ConfiguracaoEtiquetas& configuracaoEtiquetas();
 // The [etiquetas] section of the module's settings file (the same file as the login settings);
 // keys missing or invalid keep their defaults:
 //   tamanho_maximo_etiqueta = characters     tempo_limite_impressora_ms = milliseconds
-//   pasta = folder of the label files         som_erro = wave file of the operator messages
+//   pausa_entre_etiquetas_ms = 0 to 60000     pasta = folder of the label files
+//   som_erro = wave file of the operator messages
 ConfiguracaoEtiquetas lerConfiguracaoEtiquetas(const QString& arquivo);
 
 }  // namespace pa::labels
