@@ -56,8 +56,8 @@ void ImpressoraVirtual::parar() {
     [[maybe_unused]] const auto n = ::write(parada_[1], &c, 1);
   }
   if (aceitador_.joinable()) aceitador_.join();
-  for (auto& t : atendentes_)
-    if (t.joinable()) t.join();
+  for (auto& a : atendentes_)
+    if (a.fio.joinable()) a.fio.join();
   atendentes_.clear();
   for (int fd : {escuta_, parada_[0], parada_[1]})
     if (fd >= 0) ::close(fd);
@@ -78,8 +78,27 @@ void ImpressoraVirtual::aceitar() {
       std::lock_guard lock(mutex_);
       ++conexoes_;
     }
-    atendentes_.emplace_back([this, fd] { atender(fd); });
+    colherTerminados();
+    Atendente& a = atendentes_.emplace_back();
+    a.fio = std::thread([this, fd, &a] {
+      atender(fd);
+      std::lock_guard lock(mutex_);
+      a.terminou = true;
+    });
   }
+}
+
+void ImpressoraVirtual::colherTerminados() {
+  std::list<Atendente> terminados;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto i = atendentes_.begin(); i != atendentes_.end();) {
+      const auto proximo = std::next(i);
+      if (i->terminou) terminados.splice(terminados.end(), atendentes_, i);
+      i = proximo;
+    }
+  }
+  for (auto& a : terminados) a.fio.join();
 }
 
 void ImpressoraVirtual::atender(int fd) {

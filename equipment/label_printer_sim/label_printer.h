@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <functional>
+#include <list>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -48,15 +49,24 @@ public:
   int conexoes() const;
 
 private:
+  // One connection's thread; `terminou` (under mutex_) once it has nothing left to do.
+  struct Atendente {
+    std::thread fio;
+    bool terminou = false;
+  };
+
   void aceitar();
   void atender(int fd);
+  // Joins the connections' threads that ended: a printer takes labels for a whole shift, and a
+  // thread never joined keeps its stack mapped until the process runs out of mappings.
+  void colherTerminados();
 
   OpcoesImpressora opcoes_;
   int escuta_ = -1;
   int parada_[2] = {-1, -1};
   quint16 porta_ = 0;
   std::thread aceitador_;
-  std::vector<std::thread> atendentes_;
+  std::list<Atendente> atendentes_;  // only the accepting thread (and parar, after it) touches the list
   std::vector<int> abertos_;
   std::function<void(int, const QByteArray&, const QString&)> aoReceber_;
 

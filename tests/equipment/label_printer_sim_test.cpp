@@ -1,3 +1,4 @@
+#include "label_printer_sim/label_printer.h"
 #include "qt_app.h"
 
 #include <QDir>
@@ -5,6 +6,12 @@
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <fstream>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +69,49 @@ TEST(LabelPrinterSim, StoresEveryLabelInItsOwnFileAndPrintsALine) {
   QList<QByteArray> enviadas{etiquetas[0], etiquetas[1]};
   std::sort(enviadas.begin(), enviadas.end());
   EXPECT_EQ(guardadas, enviadas);
+}
+
+// Mappings of this process: every thread's stack stays mapped until the thread is joined.
+int mapeamentos() {
+  std::ifstream f("/proc/self/maps");
+  int n = 0;
+  for (std::string linha; std::getline(f, linha);) ++n;
+  return n;
+}
+
+// One label over a plain socket: connect, send, end the data, wait for the printer's close.
+void imprimir(quint16 porta, const QByteArray& etiqueta) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(porta);
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::send(fd, etiqueta.constData(), static_cast<size_t>(etiqueta.size()), MSG_NOSIGNAL), etiqueta.size());
+  ::shutdown(fd, SHUT_WR);
+  char c;
+  while (::recv(fd, &c, 1, 0) > 0) {
+  }
+  ::close(fd);
+}
+
+// A printer takes labels for a whole shift: the thread of each label is let go once it is done,
+// or the process runs out of mappings after some 30 000 labels.
+TEST(LabelPrinterSim, AShiftOfLabelsLeavesNoThreadBehind) {
+  pa::equipment::ImpressoraVirtual impressora({});
+  QString erro;
+  ASSERT_TRUE(impressora.iniciar(&erro)) << erro.toStdString();
+  imprimir(impressora.porta(), "^XA^FDprimeira^XZ");
+  ASSERT_TRUE(impressora.aguardarEtiquetas(1, kLimiteMs));
+  const int antes = mapeamentos();
+  constexpr int kEtiquetas = 300;
+  for (int i = 0; i < kEtiquetas; ++i) imprimir(impressora.porta(), "^XA^FD" + QByteArray::number(i) + "^XZ");
+  ASSERT_TRUE(impressora.aguardarEtiquetas(kEtiquetas + 1, kLimiteMs));
+  // Two mappings (stack and guard page) per thread never joined; a few for the last ones.
+  EXPECT_LT(mapeamentos() - antes, 20);
+  impressora.parar();
+  EXPECT_EQ(impressora.etiquetas().size(), static_cast<std::size_t>(kEtiquetas + 1));
 }
 
 }  // namespace
