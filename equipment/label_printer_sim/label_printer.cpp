@@ -56,9 +56,13 @@ void ImpressoraVirtual::parar() {
     [[maybe_unused]] const auto n = ::write(parada_[1], &c, 1);
   }
   if (aceitador_.joinable()) aceitador_.join();
-  for (auto& a : atendentes_)
+  std::list<Atendente> todos;
+  {
+    std::lock_guard lock(mutex_);
+    todos.swap(atendentes_);  // the nodes stay where they are: their threads still mark them
+  }
+  for (auto& a : todos)
     if (a.fio.joinable()) a.fio.join();
-  atendentes_.clear();
   for (int fd : {escuta_, parada_[0], parada_[1]})
     if (fd >= 0) ::close(fd);
   escuta_ = parada_[0] = parada_[1] = -1;
@@ -74,11 +78,9 @@ void ImpressoraVirtual::aceitar() {
     if (p[1].revents) return;
     const int fd = ::accept4(escuta_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
-    {
-      std::lock_guard lock(mutex_);
-      ++conexoes_;
-    }
     colherTerminados();
+    std::lock_guard lock(mutex_);
+    ++conexoes_;
     Atendente& a = atendentes_.emplace_back();
     a.fio = std::thread([this, fd, &a] {
       atender(fd);
@@ -164,6 +166,11 @@ std::vector<QByteArray> ImpressoraVirtual::etiquetas() const {
 bool ImpressoraVirtual::aguardarEtiquetas(std::size_t n, int limiteMs) const {
   std::unique_lock lock(mutex_);
   return chegou_.wait_for(lock, std::chrono::milliseconds(limiteMs), [&] { return etiquetas_.size() >= n; });
+}
+
+std::size_t ImpressoraVirtual::atendentes() const {
+  std::lock_guard lock(mutex_);
+  return atendentes_.size();
 }
 
 int ImpressoraVirtual::conexoes() const {

@@ -47,6 +47,8 @@ public:
   // Blocks until at least `n` labels arrived or the time is up; true when they did.
   bool aguardarEtiquetas(std::size_t n, int limiteMs) const;
   int conexoes() const;
+  // Connection threads not joined yet: those still serving and those ended since the last accept.
+  std::size_t atendentes() const;
 
 private:
   // One connection's thread; `terminou` (under mutex_) once it has nothing left to do.
@@ -66,7 +68,7 @@ private:
   int parada_[2] = {-1, -1};
   quint16 porta_ = 0;
   std::thread aceitador_;
-  std::list<Atendente> atendentes_;  // only the accepting thread (and parar, after it) touches the list
+  std::list<Atendente> atendentes_;
   std::vector<int> abertos_;
   std::function<void(int, const QByteArray&, const QString&)> aoReceber_;
 

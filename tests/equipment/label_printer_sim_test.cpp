@@ -8,7 +8,6 @@
 #include <QTemporaryDir>
 
 #include <arpa/inet.h>
-#include <fstream>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -71,14 +70,6 @@ TEST(LabelPrinterSim, StoresEveryLabelInItsOwnFileAndPrintsALine) {
   EXPECT_EQ(guardadas, enviadas);
 }
 
-// Mappings of this process: every thread's stack stays mapped until the thread is joined.
-int mapeamentos() {
-  std::ifstream f("/proc/self/maps");
-  int n = 0;
-  for (std::string linha; std::getline(f, linha);) ++n;
-  return n;
-}
-
 // One label over a plain socket: connect, send, end the data, wait for the printer's close.
 void imprimir(quint16 porta, const QByteArray& etiqueta) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -104,12 +95,11 @@ TEST(LabelPrinterSim, AShiftOfLabelsLeavesNoThreadBehind) {
   ASSERT_TRUE(impressora.iniciar(&erro)) << erro.toStdString();
   imprimir(impressora.porta(), "^XA^FDprimeira^XZ");
   ASSERT_TRUE(impressora.aguardarEtiquetas(1, kLimiteMs));
-  const int antes = mapeamentos();
   constexpr int kEtiquetas = 300;
   for (int i = 0; i < kEtiquetas; ++i) imprimir(impressora.porta(), "^XA^FD" + QByteArray::number(i) + "^XZ");
   ASSERT_TRUE(impressora.aguardarEtiquetas(kEtiquetas + 1, kLimiteMs));
-  // Two mappings (stack and guard page) per thread never joined; a few for the last ones.
-  EXPECT_LT(mapeamentos() - antes, 20);
+  // Only the last labels' threads may still wait to be joined.
+  EXPECT_LT(impressora.atendentes(), 10u);
   impressora.parar();
   EXPECT_EQ(impressora.etiquetas().size(), static_cast<std::size_t>(kEtiquetas + 1));
 }

@@ -17,13 +17,9 @@
 namespace pa::labels {
 namespace {
 
-QApplication& app() {
-  static int argc = 1;
-  static char nome[] = "labels_ui_test";
-  static char* argv[] = {nome, nullptr};
-  static QApplication a(argc, argv);
-  return a;
-}
+// The suite's main() makes it, so it goes before the process ends: a static one is torn down
+// after Qt's own statics and leaves its font cache behind.
+QApplication& app() { return *qobject_cast<QApplication*>(QCoreApplication::instance()); }
 
 TEST(MensagensJanela, JobThreadWaitsForTheOperatorOnTheUiThread) {
   app();

@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-// Widgets headless: the offscreen platform must be chosen before the application exists.
+// Widgets, headless: the offscreen platform must be chosen before the application exists.
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
