@@ -253,9 +253,10 @@ private:
     if (espalhamento > kP99Spread) falhas.push_back("p99 spread " + std::to_string(espalhamento));
     if (!banco_) falhas.push_back("the database does not hold every box once");
     std::printf("after the first %lld boxes: RSS growth %.1f MB (target under %.0f), descriptors %d -> at most %d, "
-                "threads %d -> at most %d; p99 from %.2f to %.2f ms, %.2fx (target within %.1fx)\n",
+                "threads %d -> at most %d; p99 from %.2f to %.2f ms, %.2fx (target within %.1fx; the largest is "
+                "%.2fx the first slice's)\n",
                 primeira.caixas, crescimentoMb, kRssGrowthMb, primeira.descritores, descritoresMax, primeira.fios,
-                fiosMax, p99Min, p99Max, espalhamento, kP99Spread);
+                fiosMax, p99Min, p99Max, espalhamento, kP99Spread, primeira.p99 > 0 ? p99Max / primeira.p99 : 0);
     if (falhas.empty()) {
       std::printf("SOAK met\n");
       return 0;
