@@ -6,9 +6,10 @@
 // The mix, by the box's number n (per 20 boxes): 11 that pass every rule and are registered and
 // labelled; 3 on pre-labels nobody printed (ERROR_0004); one on a pre-label registered 13 boxes
 // before (ERROR_0005); the controller's reader time-out (ERRO1) and scale communication failure
-// (ERRO3); a garbled weight (ERROR_0002); a weight far above the pre-label's (ERROR_0009). Every --expire-every boxes one box is held in the database past the line's answer
-// deadline (the soak locks the order item's running total its registration writes, as a stalled
-// session would): the module must leave it unanswered, unregistered and logged as expired.
+// (ERRO3); a garbled weight (ERROR_0002); a weight far above the pre-label's (ERROR_0009). Every
+// --expire-every boxes one box is held in the database past the line's answer deadline (the soak
+// locks the order item's running total its registration writes, as a stalled session would): the
+// module must leave it unanswered, unregistered and logged as expired.
 //
 //   line-soak --port P --pid PID --conninfo C --line ID [--product CODE] [--first-pre N]
 //             [--item ID] [--boxes N] [--every N] [--answer-deadline-ms MS] [--expire-every N]
@@ -120,6 +121,7 @@ long long esperarContagem(PGconn* c, const char* sql, const std::vector<std::str
 
 const char* const kSqlLinhaEmEspera =
     "select count(*) from pg_stat_activity where application_name = $1 and wait_event_type = 'Lock'";
+const char* const kSqlLinhasLog = "select count(*) from tovra_pcp.producao_automatica where id_linha_producao = $1";
 const char* const kSqlExpiradas =
     "select count(*) from tovra_pcp.producao_automatica where id_linha_producao = $1 and mensagem_erro = $2";
 
@@ -142,7 +144,7 @@ public:
   }
 
   int run() {
-    const long long linhasAntes = contar("select count(*) from tovra_pcp.producao_automatica where id_linha_producao = $1");
+    const long long linhasAntes = std::stoll(scalar(db_.get(), kSqlLinhasLog, {std::to_string(o_.linha)}));
     socket_ = connectLine(o_.port, kConnectTimeoutS);
     long long contagem[kTipos] = {};
     std::vector<double> tempos;
@@ -171,8 +173,6 @@ public:
   }
 
 private:
-  long long contar(const char* sql) { return std::stoll(scalar(db_.get(), sql, {std::to_string(o_.linha)})); }
-
   // One box to its whole answer: the time between the reading sent and the answer's last byte.
   double caixa(Tipo t, long long n) {
     const QByteArray esperada = pa::peripherals::paraCodigoSistema(resposta(t));
@@ -214,9 +214,8 @@ private:
   // Every box has its one log row, and every box answered 200 its one box record.
   void verificarBanco(long long linhasAntes, const long long* contagem) {
     const long long registradas = contagem[static_cast<int>(Tipo::Registrada)];
-    const long long linhas = esperarContagem(
-        db_.get(), "select count(*) from tovra_pcp.producao_automatica where id_linha_producao = $1",
-        {std::to_string(o_.linha)}, linhasAntes + o_.caixas, "a log row of every box");
+    const long long linhas = esperarContagem(db_.get(), kSqlLinhasLog, {std::to_string(o_.linha)},
+                                             linhasAntes + o_.caixas, "a log row of every box");
     const std::string sql =
         "select count(*) || ' ' || count(distinct pa.id_pre_etiqueta) from tovra_pcp.producao_automatica pa"
         " where pa.id_linha_producao = $1 and pa.mensagem_erro = 'Gerado Lote Entrada'"
