@@ -1,6 +1,6 @@
 #include "io/conveyor_link.h"
 
-#include <QMetaObject>
+#include "io/own_thread.h"
 
 namespace pa::io {
 
@@ -13,8 +13,7 @@ ConveyorLink::ConveyorLink(FrameEnd end, LinkSettings settings, Observer observe
   // Called on the worker's thread; the sockets live here, so reading goes on here. A call queued
   // to a link that is gone by then is dropped with it.
   queue_.onSpace([this] {
-    QMetaObject::invokeMethod(
-        this, [this] { resume(); }, Qt::QueuedConnection);
+    postToThread(this, [this] { resume(); });
   });
 }
 

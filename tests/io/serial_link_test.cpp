@@ -95,15 +95,18 @@ TEST_F(SerialTest, ReaderLinkQueuesBarcodesAndReportsADeviceThatGoesAway) {
   link.setSettingsFile(dir.filePath("PORT.INI"));
   ASSERT_TRUE(link.open(em(*pty), {}, "\r"));
   ASSERT_TRUE(pty->escrever("123\r456\r"));
+  // The list is the worker's until it is joined; the main thread only watches the count.
   std::vector<Received> recebidos;
+  std::atomic<std::size_t> quantos{0};
   std::atomic<bool> parar{false};
   std::thread worker([&] {
     while (auto r = link.next([&] { return parar.load(); })) {
       recebidos.push_back(*r);
+      ++quantos;
       if (r->kind == Received::Kind::LinkLost) break;
     }
   });
-  ASSERT_TRUE(girar([&] { return perdas == 0 && recebidos.size() == 2; }));
+  ASSERT_TRUE(girar([&] { return perdas == 0 && quantos == 2; }));
   pty->fechar();  // unplugged
   const bool perdeu = girar([&] { return perdas == 1; });
   parar = true;

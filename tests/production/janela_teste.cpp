@@ -76,7 +76,7 @@ void JanelaTeste::postarSaude(Equipamento equipamento, const SinalSaude& sinal) 
 
 QList<std::pair<Equipamento, SinalSaude>> JanelaTeste::saude() const {
   std::lock_guard lock(mutex_);
-  return saude_;
+  return QList<std::pair<Equipamento, SinalSaude>>(saude_.cbegin(), saude_.cend());
 }
 
 bool JanelaTeste::esperarPostagem(const std::function<bool()>& cond, std::chrono::milliseconds limite) {
@@ -96,17 +96,19 @@ bool JanelaTeste::esperarPostagem(const std::function<bool()>& cond, std::chrono
 
 QStringList JanelaTeste::falhas() const {
   std::lock_guard lock(mutex_);
-  return falhas_;
+  return QStringList(falhas_.cbegin(), falhas_.cend());
 }
 
+// A copy of the list's own array, not a shared one: a shared copy released on the test's thread
+// would let the worker grow the list in place while the test still reads it.
 QStringList JanelaTeste::status() const {
   std::lock_guard lock(mutex_);
-  return status_;
+  return QStringList(status_.cbegin(), status_.cend());
 }
 
 QStringList JanelaTeste::log() const {
   std::lock_guard lock(mutex_);
-  return log_;
+  return QStringList(log_.cbegin(), log_.cend());
 }
 
 int JanelaTeste::contaStatus(const QString& texto) const {

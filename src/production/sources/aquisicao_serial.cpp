@@ -4,6 +4,7 @@
 #include "core/formato.h"
 #include "db/query.h"
 #include "io/conveyor_link.h"
+#include "io/own_thread.h"
 #include "io/serial_link.h"
 #include "io/serial_packet_port.h"
 #include "peripherals/codepage.h"
@@ -152,14 +153,11 @@ QString FonteSerial::pesar(qint64 vLimite) {
   const bool esperaPortaLimpa = !rede && ComPortBalanca;
   if (esperaPortaLimpa) {
     QPointer<io::SerialPacketPort> porta = ComPortBalanca;
-    QMetaObject::invokeMethod(
-        porta.data(),
-        [this, porta, pesagem] {
-          if (porta) porta->clearBuffers();
-          amb_.janela.canais().clear(Slot::ComPortBalanca);
-          pesagemLimpa_ = pesagem;
-        },
-        Qt::QueuedConnection);
+    io::postToThread(porta.data(), [this, porta, pesagem] {
+      if (porta) porta->clearBuffers();
+      amb_.janela.canais().clear(Slot::ComPortBalanca);
+      pesagemLimpa_ = pesagem;
+    });
   }
 
   QString ultimoPeso;  // this weighing's last accepted weight

@@ -1,6 +1,7 @@
 // Set-up of a serial station when the worker is created (user-interface thread): the barcode
 // reader, the station's scales and the default scale's link; and their end.
 #include "db/query.h"
+#include "io/own_thread.h"
 #include "io/serial_link.h"
 #include "io/serial_packet_port.h"
 #include "io/tcp_chunk_client.h"
@@ -298,13 +299,11 @@ void FonteSerial::fecharPerifericosSerial() {
   if (ComPortBalanca) {
     QPointer<io::SerialPacketPort> porta = ComPortBalanca;
     io::SerialPacketPort* p = porta.data();
-    QMetaObject::invokeMethod(
-        p, [porta, ini] { if (porta) porta->close(ini); }, Qt::AutoConnection);
+    io::postToThread(p, [porta, ini] { if (porta) porta->close(ini); }, Qt::AutoConnection);
   }
   if (ssClientBalanca) {
     QPointer<io::TcpChunkClient> cliente = ssClientBalanca;
-    QMetaObject::invokeMethod(
-        cliente.data(), [cliente] { if (cliente) cliente->close(); }, Qt::AutoConnection);
+    io::postToThread(cliente.data(), [cliente] { if (cliente) cliente->close(); }, Qt::AutoConnection);
   }
 }
 

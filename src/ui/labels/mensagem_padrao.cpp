@@ -1,5 +1,6 @@
 #include "ui/labels/mensagem_padrao.h"
 
+#include "io/own_thread.h"
 #include "labels/configuracao.h"
 #include "labels/textos_mensagens.h"
 #include "module/textos_tela.h"
@@ -127,7 +128,7 @@ void MensagensJanela::mostrar(const MensagemOperador& mensagem) {
     enum { Esperando, Exibindo, Fechada, Abandonada } fase = Esperando;
   };
   auto estado = std::make_shared<Estado>();
-  QMetaObject::invokeMethod(
+  io::postToThread(
       app,
       [exibir, estado] {
         {
@@ -142,8 +143,7 @@ void MensagensJanela::mostrar(const MensagemOperador& mensagem) {
           estado->fase = Estado::Fechada;
         }
         estado->mudou.notify_all();
-      },
-      Qt::QueuedConnection);
+      });
   std::unique_lock lock(estado->mutex);
   if (!estado->mudou.wait_for(lock, std::chrono::seconds(5), [&] { return estado->fase != Estado::Esperando; })) {
     estado->fase = Estado::Abandonada;

@@ -2,6 +2,7 @@
 // fields; everything that changes a widget is queued to the user-interface thread.
 #include "db/connection.h"
 #include "db/query.h"
+#include "io/own_thread.h"
 #include "module/data_module.h"
 #include "production/sources/fabrica_fonte.h"
 #include "ui/window/indicadores_saude.h"
@@ -11,7 +12,6 @@
 
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QTimer>
 
@@ -47,36 +47,33 @@ void TF_ProducaoAutomatizada::marcarErroThread(bool erro, bool reinicia) {
 }
 
 void TF_ProducaoAutomatizada::postarStatus(const QString& texto) {
-  QMetaObject::invokeMethod(this, [this, texto] { mostrarStatus(textoTela(texto)); }, Qt::QueuedConnection);
+  io::postToThread(this, [this, texto] { mostrarStatus(textoTela(texto)); });
 }
 
 void TF_ProducaoAutomatizada::postarMonitoragem(const QString& texto) {
-  QMetaObject::invokeMethod(this, [this, texto] { Monitoragem(texto); }, Qt::QueuedConnection);
+  io::postToThread(this, [this, texto] { Monitoragem(texto); });
 }
 
 void TF_ProducaoAutomatizada::postarAtualizar() {
-  QMetaObject::invokeMethod(this, [this] { timerGrade_->start(); }, Qt::QueuedConnection);
+  io::postToThread(this, [this] { timerGrade_->start(); });
 }
 
 void TF_ProducaoAutomatizada::postarFalha(const QString& texto) {
-  QMetaObject::invokeMethod(
-      this,
-      [this, texto] {
-        ultimaFalha_ = texto;
-        // The session's loss reaches the window before the fault it caused.
-        motivoFalha_ = sessaoCaida_ || conexao_.sessaoPerdida() ? motivoSessaoPerdida(texto) : motivoDaFalha(texto);
-        mostrarParada(motivoFalha_);
-        Monitoragem(texto);
-      },
-      Qt::QueuedConnection);
+  io::postToThread(this, [this, texto] {
+    ultimaFalha_ = texto;
+    // The session's loss reaches the window before the fault it caused.
+    motivoFalha_ = sessaoCaida_ || conexao_.sessaoPerdida() ? motivoSessaoPerdida(texto) : motivoDaFalha(texto);
+    mostrarParada(motivoFalha_);
+    Monitoragem(texto);
+  });
 }
 
 void TF_ProducaoAutomatizada::postarPasso(std::function<void()> passo) {
-  QMetaObject::invokeMethod(this, std::move(passo), Qt::QueuedConnection);
+  io::postToThread(this, std::move(passo));
 }
 
 void TF_ProducaoAutomatizada::postarSaude(Equipamento equipamento, const SinalSaude& sinal) {
-  QMetaObject::invokeMethod(this, [this, equipamento, sinal] { aplicarSaude(equipamento, sinal); }, Qt::QueuedConnection);
+  io::postToThread(this, [this, equipamento, sinal] { aplicarSaude(equipamento, sinal); });
 }
 
 void TF_ProducaoAutomatizada::iniciarSaude(const Preparo& preparo) {
@@ -97,11 +94,11 @@ void TF_ProducaoAutomatizada::aplicarSaude(Equipamento equipamento, const SinalS
 }
 
 void TF_ProducaoAutomatizada::postarFim(TThreadLeitura* worker) {
-  QMetaObject::invokeMethod(this, [this, worker] { fimDoWorker(worker); }, Qt::QueuedConnection);
+  io::postToThread(this, [this, worker] { fimDoWorker(worker); });
 }
 
 void TF_ProducaoAutomatizada::postarPreparoConcluido(TThreadLeitura* worker) {
-  QMetaObject::invokeMethod(this, [this, worker] { preparoConcluido(worker); }, Qt::QueuedConnection);
+  io::postToThread(this, [this, worker] { preparoConcluido(worker); });
 }
 
 }  // namespace pa::production::window

@@ -2,6 +2,7 @@
 // when it is back, restarting the line once the database answers again, and closing without
 // waiting on a statement that does not end.
 #include "db/connection.h"
+#include "io/own_thread.h"
 #include "production/worker/tthread_leitura.h"
 #include "ui/window/mostrar_erro.h"
 #include "ui/window/tf_producao_automatizada.h"
@@ -9,7 +10,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QMetaObject>
 #include <QPushButton>
 #include <QTimer>
 #include <chrono>
@@ -43,10 +43,10 @@ class TF_ProducaoAutomatizada::ObservadorSessaoJanela : public db::ObservadorSes
 public:
   explicit ObservadorSessaoJanela(TF_ProducaoAutomatizada* janela) : janela_(janela) {}
   void sessaoPerdida(const QString& motivo) override {
-    QMetaObject::invokeMethod(janela_, [j = janela_, motivo] { j->aoPerderSessao(motivo); }, Qt::QueuedConnection);
+    io::postToThread(janela_, [j = janela_, motivo] { j->aoPerderSessao(motivo); });
   }
   void sessaoRestabelecida() override {
-    QMetaObject::invokeMethod(janela_, [j = janela_] { j->aoRestabelecerSessao(); }, Qt::QueuedConnection);
+    io::postToThread(janela_, [j = janela_] { j->aoRestabelecerSessao(); });
   }
 
 private:
