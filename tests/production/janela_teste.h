@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/own_thread.h"
 #include "peripherals/receive_slots.h"
 #include "production/worker/janela_leitura.h"
 #include "production/worker/tthread_leitura.h"
@@ -55,9 +56,7 @@ public:
   void postarFalha(const QString& texto) override;
   void postarFim(TThreadLeitura*) override { fim = true; }
   void postarPreparoConcluido(TThreadLeitura*) override;
-  void postarPasso(std::function<void()> passo) override {
-    QMetaObject::invokeMethod(this, std::move(passo), Qt::QueuedConnection);
-  }
+  void postarPasso(std::function<void()> passo) override { io::postToThread(this, std::move(passo)); }
   void postarSaude(Equipamento equipamento, const SinalSaude& sinal) override;
 
   QStringList status() const;
