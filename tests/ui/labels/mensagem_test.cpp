@@ -1,5 +1,6 @@
 // The message dialog of the label job: a message from the job's thread is shown on the
 // user-interface thread, and the job's thread waits until the operator closes it.
+#include "io/own_thread.h"
 #include "labels/configuracao.h"
 #include "ui/labels/mensagem_padrao.h"
 #include "vigia_modal.h"
@@ -44,7 +45,7 @@ TEST(MensagensJanela, JobThreadWaitsForTheOperatorOnTheUiThread) {
   std::thread job([&] {
     janela.mostrar({QStringLiteral("  Problemas ao enviar dados para a impressora !  "), 20, true});
     devolvido = true;
-    QMetaObject::invokeMethod(&app(), [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    io::postToThread(&app(), [] { QCoreApplication::quit(); });
   });
   QTimer::singleShot(20000, &app(), [] { QCoreApplication::exit(1); });
   EXPECT_EQ(app().exec(), 0);
