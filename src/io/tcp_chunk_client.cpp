@@ -1,23 +1,26 @@
 #include "io/tcp_chunk_client.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace pa::io {
 
 TcpChunkClient::TcpChunkClient(Events events, QObject* parent)
-    : QObject(parent), events_(std::move(events)), socket_(new QTcpSocket(this)) {
+    : QObject(parent), events_(std::move(events)), socket_(new QTcpSocket(this)), reconnect_(new QTimer(this)) {
+  reconnect_->setSingleShot(true);
+  connect(reconnect_, &QTimer::timeout, this, &TcpChunkClient::reconnect);
   connect(socket_, &QTcpSocket::readyRead, this, [this] {
     const QByteArray chunk = socket_->readAll();
     if (!chunk.isEmpty() && events_.chunk) events_.chunk(chunk);
   });
-  auto perdida = [this](const QString& motivo) {
-    if (closedByUs_ || lost_) return;
-    lost_ = true;
-    if (events_.lost) events_.lost(motivo);
-  };
-  connect(socket_, &QTcpSocket::disconnected, this, [perdida] { perdida(QStringLiteral("conexão encerrada pela balança")); });
-  connect(socket_, &QTcpSocket::errorOccurred, this, [this, perdida] {
-    if (socket_->state() != QAbstractSocket::ConnectedState) perdida(socket_->errorString());
+  connect(socket_, &QTcpSocket::connected, this, [this] {
+    if (!lost_) return;
+    lost_ = false;
+    if (restored_) restored_();
+  });
+  connect(socket_, &QTcpSocket::disconnected, this, [this] { failed(QStringLiteral("conexão encerrada pela balança")); });
+  connect(socket_, &QTcpSocket::errorOccurred, this, [this] {
+    if (socket_->state() != QAbstractSocket::ConnectedState) failed(socket_->errorString());
   });
 }
 
@@ -26,11 +29,31 @@ TcpChunkClient::~TcpChunkClient() {
   socket_->abort();
 }
 
+void TcpChunkClient::failed(const QString& reason) {
+  if (closedByUs_) return;
+  if (!lost_) {
+    lost_ = true;
+    if (events_.lost) events_.lost(reason);
+  }
+  // Every failed attempt lands here too, so the tries go on until one connects.
+  if (reconnectMs_ > 0 && !reconnect_->isActive()) reconnect_->start(reconnectMs_);
+}
+
+void TcpChunkClient::reconnect() {
+  if (closedByUs_ || socket_->state() == QAbstractSocket::ConnectedState) return;
+  // A try still under way is given up for a fresh one.
+  socket_->abort();
+  socket_->connectToHost(host_, port_);
+}
+
 void TcpChunkClient::open(const QString& host, quint16 port) {
+  reconnect_->stop();
   closedByUs_ = true;
   socket_->abort();
   closedByUs_ = false;
   lost_ = false;
+  host_ = host;
+  port_ = port;
   socket_->connectToHost(host, port);
 }
 
@@ -41,6 +64,7 @@ bool TcpChunkClient::waitConnected(int ms) {
 }
 
 void TcpChunkClient::close() {
+  reconnect_->stop();
   closedByUs_ = true;
   socket_->abort();
 }

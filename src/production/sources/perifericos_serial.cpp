@@ -53,7 +53,7 @@ const QString& sqlListaBalanca() {
   return sql;
 }
 
-constexpr int kReaberturaBalancaMs = 1000;  // how often an unplugged scale's port is tried again
+constexpr int kReaberturaBalancaMs = 1000;  // how often a lost scale's port or connection is tried again
 
 // Texts kept in the network scale's slot until the worker takes them.
 constexpr qsizetype kMaxTextoRedePendente = 4096;
@@ -174,7 +174,7 @@ void FonteSerial::CriaListaBalanca() {
       });
       b.componente = porta;
     } else if (p.balancaComunicacao == QLatin1String("I")) {
-      b.componente = new io::TcpChunkClient(
+      auto* cliente = new io::TcpChunkClient(
           {[&janela](const QByteArray& pedaco) {
              janela.canais().append(Slot::ClientBalanca, peripherals::deCodigoSistema(pedaco), kMaxTextoRedePendente);
            },
@@ -185,6 +185,16 @@ void FonteSerial::CriaListaBalanca() {
              janela.postarSaude(Equipamento::Balanca, SinalSaude::falhou(texto));
            }},
           janela.donoComponentes());
+      // A scale that drops off the network (switched off, a cable pulled) is connected again by
+      // itself, as an unplugged serial scale is reopened.
+      cliente->setReconnectMs(kReaberturaBalancaMs, [&janela] {
+        // Half a frame from before the loss is no part of what the scale sends now.
+        janela.canais().clear(Slot::ClientBalanca);
+        janela.postarStatus(textos::texto(textos::kBalancaReconectada));
+        janela.postarMonitoragem(textos::texto(textos::kBalancaReconectada));
+        janela.postarSaude(Equipamento::Balanca, SinalSaude::respondeu());
+      });
+      b.componente = cliente;
     } else {
       continue;
     }

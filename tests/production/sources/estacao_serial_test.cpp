@@ -334,6 +334,39 @@ TEST_F(EstacaoSerialTest, BalancaDeRedeCalaEOPesoAntigoNaoVolta) {
   EXPECT_EQ(l[1].stringPlc, codigo("1000000002"));
 }
 
+TEST_F(EstacaoSerialTest, BalancaDeRedeQueCaiVoltaSozinhaEPesaACaixaSeguinte) {
+  QTcpServer servidor;
+  ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost, 0));
+  parametriza(QStringLiteral("I"), {}, QStringLiteral("127.0.0.1"), servidor.serverPort());
+  db::Query q(conexao, QStringLiteral("update tovra_pcp.parametro_balanca set posicoes_peso = 2, tamanho_string = 6,"
+                                      " posicoes_estab = 1, utiliza_estabilizacao_balanca = 1"));
+  q.execute();
+  db::Query t(conexao, QStringLiteral("update tovra_pcp.parametro_balanca_item set tamanho_buffer = 7"));
+  t.execute();
+  inicia();
+  ASSERT_TRUE(esperar([&] { return servidor.hasPendingConnections(); }));
+  std::unique_ptr<QTcpSocket> primeira(servidor.nextPendingConnection());
+  ASSERT_TRUE(esperar([&] { return vezesGetValue() >= 1; }));
+  // The scale drops off the network with half a frame sent; the line stays up and connects again.
+  primeira->write("\x02" "E0099");
+  primeira->flush();
+  primeira->disconnectFromHost();
+  ASSERT_TRUE(esperar([&] {
+    const QStringList s = janela.status();
+    return std::any_of(s.begin(), s.end(), [](const QString& l) { return l.startsWith(QStringLiteral("Balança de rede desconectada: ")); });
+  }));
+  ASSERT_TRUE(esperar([&] { return servidor.hasPendingConnections(); }, 10000));
+  std::unique_ptr<QTcpSocket> segunda(servidor.nextPendingConnection());
+  ASSERT_TRUE(esperar([&] { return janela.status().contains(QStringLiteral("Balança reconectada")); }));
+  caixas = 1;
+  ASSERT_TRUE(leitor.escrever(codigo("1000000001").toLatin1() + "\r"));
+  ASSERT_TRUE(esperar([&] { return janela.status().contains(QStringLiteral("Lendo Peso...")); }));
+  segunda->write("\x02" "E007500\x02");
+  segunda->flush();
+  ASSERT_TRUE(esperar([&] { return vezesGetValue() > 1; }));
+  EXPECT_TRUE(leituraValida(codigo("1000000001") + QStringLiteral("7500g"))) << janela.log().join('\n').toStdString();
+}
+
 TEST_F(EstacaoSerialTest, LeitorDesligadoTerminaComMensagemEParadaNaoTrava) {
   parametriza(QStringLiteral("S"), balanca.caminho());
   inicia();
