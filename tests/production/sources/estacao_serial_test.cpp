@@ -144,6 +144,17 @@ class EstacaoSerialTest : public ::testing::Test {
     ASSERT_TRUE(leitor.escrever(codigo.toLatin1() + "\r"));
     ASSERT_TRUE(esperar([&] { return vezesGetValue() > n; })) << codigo.toStdString();
   }
+  // The station on a network scale at `porta` sending 7-character strings: a stability mark, then
+  // the weight.
+  void iniciaComBalancaDeRede(quint16 porta) {
+    parametriza(QStringLiteral("I"), {}, QStringLiteral("127.0.0.1"), porta);
+    db::Query q(conexao, QStringLiteral("update tovra_pcp.parametro_balanca set posicoes_peso = 2, tamanho_string = 6,"
+                                        " posicoes_estab = 1, utiliza_estabilizacao_balanca = 1"));
+    q.execute();
+    db::Query t(conexao, QStringLiteral("update tovra_pcp.parametro_balanca_item set tamanho_buffer = 7"));
+    t.execute();
+    inicia();
+  }
   int vezesGetValue() const { return static_cast<int>(janela.log().count(QStringLiteral("Inicio GetValue"))); }
   int linhasDoLog(const QString& inicio) const {
     int n = 0;
@@ -306,13 +317,7 @@ TEST_F(EstacaoSerialTest, BalancaDeRedeCalaEOPesoAntigoNaoVolta) {
   QTcpServer servidor;
   ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost, 0));
   // Ports above 32767 are kept whole.
-  parametriza(QStringLiteral("I"), {}, QStringLiteral("127.0.0.1"), servidor.serverPort());
-  db::Query q(conexao, QStringLiteral("update tovra_pcp.parametro_balanca set posicoes_peso = 2, tamanho_string = 6,"
-                                      " posicoes_estab = 1, utiliza_estabilizacao_balanca = 1"));
-  q.execute();
-  db::Query t(conexao, QStringLiteral("update tovra_pcp.parametro_balanca_item set tamanho_buffer = 7"));
-  t.execute();
-  inicia();
+  iniciaComBalancaDeRede(servidor.serverPort());
   ASSERT_TRUE(esperar([&] { return servidor.hasPendingConnections(); }));
   QTcpSocket* balancaRede = servidor.nextPendingConnection();
   ASSERT_TRUE(esperar([&] { return vezesGetValue() >= 1; }));
@@ -337,13 +342,7 @@ TEST_F(EstacaoSerialTest, BalancaDeRedeCalaEOPesoAntigoNaoVolta) {
 TEST_F(EstacaoSerialTest, BalancaDeRedeQueCaiVoltaSozinhaEPesaACaixaSeguinte) {
   QTcpServer servidor;
   ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost, 0));
-  parametriza(QStringLiteral("I"), {}, QStringLiteral("127.0.0.1"), servidor.serverPort());
-  db::Query q(conexao, QStringLiteral("update tovra_pcp.parametro_balanca set posicoes_peso = 2, tamanho_string = 6,"
-                                      " posicoes_estab = 1, utiliza_estabilizacao_balanca = 1"));
-  q.execute();
-  db::Query t(conexao, QStringLiteral("update tovra_pcp.parametro_balanca_item set tamanho_buffer = 7"));
-  t.execute();
-  inicia();
+  iniciaComBalancaDeRede(servidor.serverPort());
   ASSERT_TRUE(esperar([&] { return servidor.hasPendingConnections(); }));
   std::unique_ptr<QTcpSocket> primeira(servidor.nextPendingConnection());
   ASSERT_TRUE(esperar([&] { return vezesGetValue() >= 1; }));
