@@ -25,7 +25,8 @@ const usage = `usage: plc_sim.js --port P [--file F | --generate N] [options]
   --delay MS        time the PLC takes to fill the tags after DSR = 1 (default 200)
   --passes N        play the list N times, 0 for ever (default 1)
   --pki DIR         certificate folder (default: a temporary one, removed on exit)
-  --token-lifetime MS  longest secure channel token the server grants (default 600000)`;
+  --token-lifetime MS  longest secure channel token the server grants (default 600000)
+  --exit-on-eof 1   stop when stdin ends (a parent that holds the other end of a pipe and dies)`;
 
 function fail(message) {
   process.stderr.write(`plc_sim: ${message}\n${usage}\n`);
@@ -35,8 +36,8 @@ function fail(message) {
 function parseArgs(argv) {
   const o = { port: null, line: "Line1", file: null, generate: null, products: "1234", prelabels: null,
               pieces: 1, grams: "12345", delay: 200, passes: 1, pki: null,
-              "token-lifetime": 600000 };
-  const numeric = new Set(["port", "generate", "pieces", "delay", "passes", "token-lifetime"]);
+              "token-lifetime": 600000, "exit-on-eof": 0 };
+  const numeric = new Set(["port", "generate", "pieces", "delay", "passes", "token-lifetime", "exit-on-eof"]);
   for (let i = 0; i < argv.length; i++) {
     const key = argv[i].replace(/^--/, "");
     if (!argv[i].startsWith("--") || !(key in o)) fail(`unknown option ${argv[i]}`);
@@ -218,6 +219,11 @@ async function main() {
   };
   process.on("SIGINT", stop);
   process.on("SIGTERM", stop);
+  if (o["exit-on-eof"]) {
+    process.stdin.on("end", stop);
+    process.stdin.on("error", stop);
+    process.stdin.resume();
+  }
 }
 
 main().catch((e) => {

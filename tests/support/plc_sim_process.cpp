@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
+#include <utility>
 #include <unistd.h>
 
 extern char** environ;
@@ -44,7 +45,13 @@ PlcSimProcess::PlcSimProcess(const std::vector<std::string>& args, std::chrono::
 
   int out[2];
   if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  std::vector<std::string> argv{node, (dir / "plc_sim.js").string(), "--port", "0", "--pki", pki_};
+  int in[2];
+  if (::pipe2(in, O_CLOEXEC) != 0) {
+    ::close(out[0]);
+    ::close(out[1]);
+    throw std::runtime_error("pipe failed");
+  }
+  std::vector<std::string> argv{node, (dir / "plc_sim.js").string(), "--port", "0", "--pki", pki_, "--exit-on-eof", "1"};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargv;
   for (auto& a : argv) cargv.push_back(a.data());
@@ -53,11 +60,15 @@ PlcSimProcess::PlcSimProcess(const std::vector<std::string>& args, std::chrono::
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
   const int rc = ::posix_spawn(&pid_, node.c_str(), &actions, nullptr, cargv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(out[1]);
+  ::close(in[0]);
+  lifeline_ = in[1];
   if (rc != 0) {
     ::close(out[0]);
+    ::close(std::exchange(lifeline_, -1));
     throw std::runtime_error(std::string("cannot start node: ") + std::strerror(rc));
   }
   reader_ = std::thread([this, fd = out[0]] { readLoop(fd); });
@@ -132,6 +143,7 @@ void PlcSimProcess::kill() {
     ::waitpid(pid_, &status, 0);
     pid_ = -1;
   }
+  if (lifeline_ >= 0) ::close(std::exchange(lifeline_, -1));
   if (reader_.joinable()) reader_.join();
 }
 

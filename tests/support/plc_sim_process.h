@@ -38,6 +38,9 @@ class PlcSimProcess {
   void readLoop(int fd);
 
   int pid_ = -1;
+  // The simulator's stdin: it ends when this closes, so a test process that dies (a sanitizer's
+  // stop) takes it along instead of leaving it holding the test runner's output.
+  int lifeline_ = -1;
   std::string pki_;
   std::string url_;
   int port_ = 0;
