@@ -1,5 +1,6 @@
 #include "ui/window/acompanhamento_turno.h"
 
+#include "db/database_error.h"
 #include "db/query.h"
 
 #include <vector>
@@ -98,6 +99,17 @@ AcompanhamentoTurno::~AcompanhamentoTurno() = default;
 
 void AcompanhamentoTurno::iniciar(const QDate& dia, qint64 linha, qint64 ultimo) {
   iniciado_ = false;
+  pendente_ = false;
+  try {
+    ler(dia, linha, ultimo);
+  } catch (const db::SessaoPerdida&) {
+    pendente_ = true;
+    throw;
+  }
+  iniciado_ = true;
+}
+
+void AcompanhamentoTurno::ler(const QDate& dia, qint64 linha, qint64 ultimo) {
   comItem_ = linha != 0;
   inicio_->close();
   inicio_->setParam(QStringLiteral("data_criacao"), dia);
@@ -131,7 +143,6 @@ void AcompanhamentoTurno::iniciar(const QDate& dia, qint64 linha, qint64 ultimo)
   inicio_->close();
   resumo_.iniciar(inicio);
   completarItem();
-  iniciado_ = true;
 }
 
 void AcompanhamentoTurno::acrescentar(db::Query& mainTable, qint64 acimaDe) {
@@ -155,6 +166,12 @@ void AcompanhamentoTurno::acrescentar(db::Query& mainTable, qint64 acimaDe) {
   mainTable.first();
   for (auto it = novas.rbegin(); it != novas.rend(); ++it) resumo_.acrescentar(*it);
   completarItem();
+}
+
+void AcompanhamentoTurno::esquecer() {
+  iniciado_ = false;
+  pendente_ = true;
+  resumo_ = ResumoTurno();
 }
 
 void AcompanhamentoTurno::completarItem() {

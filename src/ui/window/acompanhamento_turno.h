@@ -16,7 +16,8 @@ namespace pa::production::window {
 // The shift panel's figures for the grid's view (a line, or every line, on a day), kept in step
 // with the grid: one aggregate over the day's rows up to the newest row the grid has read, then
 // only the rows each of the grid's refreshes brings. Runs on the user-interface thread, as the
-// grid does.
+// grid does, on the session the worker shares: the window runs the aggregate only for a panel
+// that is shown, since a long day's aggregate keeps the line's next box waiting while it reads.
 class AcompanhamentoTurno {
 public:
   explicit AcompanhamentoTurno(db::Connection& conexao);
@@ -27,11 +28,18 @@ public:
   // Takes the rows of the grid's open MainTable above `acimaDe`, the id the grid had before it,
   // so each row is counted once. An order item not seen before costs one lookup of that item.
   void acrescentar(db::Query& mainTable, qint64 acimaDe);
+  // Drops the figures until the next iniciar(); acrescentar() takes nothing meanwhile.
+  void esquecer();
 
   bool iniciado() const { return iniciado_; }
+  // Whether iniciar() is owed: from the start, after esquecer(), and after an attempt that lost
+  // the session. Any other failure is owed nothing until the next esquecer(): a refresh comes with
+  // every box, and each would show the same error again.
+  bool pendente() const { return pendente_; }
   const ResumoTurno& resumo() const { return resumo_; }
 
 private:
+  void ler(const QDate& dia, qint64 linha, qint64 ultimo);
   void completarItem();
 
   std::unique_ptr<db::Query> inicio_, item_;
@@ -39,6 +47,7 @@ private:
   // Every line at once has no single current item: progress is kept for one line only.
   bool comItem_ = false;
   bool iniciado_ = false;
+  bool pendente_ = true;
 };
 
 // The minute a row's creation time falls in, counted from a fixed origin (see LinhaTurno).

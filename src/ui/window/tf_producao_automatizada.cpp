@@ -477,20 +477,25 @@ void TF_ProducaoAutomatizada::btnatualizarClick() {
   if (novaVista) {
     grade_->carregar(*dados_.MainTable, ultimo);
     vistaGrade_ = vista;
-    // The day's aggregate ends at the grid's newest row: the next refresh's rows begin above it.
-    turno_->iniciar(vista.dia, vista.linha, grade_->ultimoId());
+    turno_->esquecer();
   } else if (dados_.MainTable->recordCount() >= limite) {
     // More rows came than one read brings: the grid lets the oldest of them go, the shift's
-    // figures must not, so they are gathered again up to the grid's newest row.
+    // figures must not, so they are gathered again.
     grade_->acrescentar(*dados_.MainTable);
-    turno_->iniciar(vista.dia, vista.linha, grade_->ultimoId());
+    turno_->esquecer();
   } else {
     turno_->acrescentar(*dados_.MainTable, grade_->ultimoId());
     grade_->acrescentar(*dados_.MainTable);
   }
   restaurarPosicaoGrade(posicao);
-  if (!painelTurno_->isHidden()) painelTurno_->mostrar(turno_->resumo());
+  if (!painelTurno_->isHidden()) mostrarPainelTurno();
   aplicarSaude(Equipamento::Banco, SinalSaude::respondeu());
+}
+
+void TF_ProducaoAutomatizada::mostrarPainelTurno() {
+  // The day's aggregate ends at the grid's newest row: the next refresh's rows begin above it.
+  if (turno_->pendente() && vistaGrade_) turno_->iniciar(vistaGrade_->dia, vistaGrade_->linha, grade_->ultimoId());
+  painelTurno_->mostrar(turno_->resumo());
 }
 
 TF_ProducaoAutomatizada::PosicaoGrade TF_ProducaoAutomatizada::posicaoGrade() const {
@@ -523,7 +528,7 @@ void TF_ProducaoAutomatizada::restaurarPosicaoGrade(const PosicaoGrade& posicao)
 
 void TF_ProducaoAutomatizada::alternarPainelTurno() {
   const bool mostrar = painelTurno_->isHidden();
-  if (mostrar) painelTurno_->mostrar(turno_->resumo());
+  if (mostrar) protegido(this, [this] { mostrarPainelTurno(); });
   painelTurno_->setVisible(mostrar);
   btnTurno_->setChecked(mostrar);
 }

@@ -101,6 +101,7 @@ private:
   void cbMonitorarClick(bool marcado);
   void edtprogressoChange(const QString& texto);
   void TimerThreadTimer();
+  void mostrarPainelTurno();  // reads the view's figures first if they are not read yet
 
   void abrirLinhas();
   void reabrirParametros();

@@ -1,5 +1,6 @@
 // The shift panel on the demo plant's Torfresma line: a run of mixed boxes through the real window,
-// then the panel against a count over the same day's rows, after a box and after a restart.
+// then the panel, once shown, against a count over the same day's rows, after a box and after a
+// restart.
 #include "qt_app.h"
 #include "common/sim_messages.h"
 #include "db/query.h"
@@ -169,6 +170,13 @@ TEST_F(PainelTurnoTest, ContagensIguaisAsDoDiaDepoisDeCaixasMisturadasEDeReabrir
   EXPECT_EQ(caixa(QStringLiteral("1200000002")), ok);
   ASSERT_TRUE(impressora.aguardarEtiquetas(3, 10000));
 
+  // Hidden, the panel costs the shared session no read of the day.
+  auto& painel = janela->painelTurno();
+  EXPECT_FALSE(painel.isVisible());
+  EXPECT_FALSE(janela->turno().iniciado());
+  QTest::keyClick(janela->findChild<QWidget*>(QStringLiteral("cxGrid1")), Qt::Key_F9);
+  EXPECT_TRUE(painel.isVisible());
+
   const auto banco1 = doBanco();
   ASSERT_GE(banco1.size(), 3);
   EXPECT_EQ(doPainel(), banco1);
@@ -197,11 +205,7 @@ TEST_F(PainelTurnoTest, ContagensIguaisAsDoDiaDepoisDeCaixasMisturadasEDeReabrir
                                                    .arg(item)));
   EXPECT_GT(r.item()->produzido, 0);
 
-  // What the operator sees, once the panel is toggled on by its key.
-  auto& painel = janela->painelTurno();
-  EXPECT_FALSE(painel.isVisible());
-  QTest::keyClick(janela->findChild<QWidget*>(QStringLiteral("cxGrid1")), Qt::Key_F9);
-  EXPECT_TRUE(painel.isVisible());
+  // What the operator sees.
   EXPECT_TRUE(painel.textoRegistradas().endsWith(QStringLiteral(": 3")));
   EXPECT_EQ(painel.recusasMostradas().front(), (QPair<QString, qint64>(QStringLiteral("ERROR_0004"), 2)));
   const auto porMinuto = r.caixasPorMinuto();
@@ -218,9 +222,11 @@ TEST_F(PainelTurnoTest, ContagensIguaisAsDoDiaDepoisDeCaixasMisturadasEDeReabrir
   EXPECT_TRUE(painel.textoRegistradas().endsWith(QStringLiteral(": 4")));
   EXPECT_NE(doPainel(), doBanco());
 
-  // The host starts again: the panel reads the day as it now stands.
+  // The host starts again: the panel, shown, reads the day as it now stands.
   fechaJanela();
   abreJanela();
+  EXPECT_FALSE(janela->turno().iniciado());
+  QTest::keyClick(janela->findChild<QWidget*>(QStringLiteral("cxGrid1")), Qt::Key_F9);
   EXPECT_EQ(doPainel(), doBanco());
   EXPECT_EQ(janela->turno().resumo().registradas(), 4);
   EXPECT_EQ(janela->turno().resumo().recusas().front(),

@@ -8,7 +8,9 @@
 #include "peripherals/codepage.h"
 #include "production/erros_producao.h"
 #include "production/worker/tthread_leitura.h"
+#include "ui/window/acompanhamento_turno.h"
 #include "ui/window/alarme_parada.h"
+#include "ui/window/painel_turno.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTcpSocket>
+#include <QTest>
 #include <chrono>
 #include <cstdlib>
 #include <libpq-fe.h>
@@ -163,6 +166,23 @@ TEST_F(SessaoDaJanelaTest, ServidorAusenteReiniciaALinhaQuandoVolta) {
   EXPECT_EQ(componente<QPushButton>("btnInicio")->text(), QStringLiteral("Parar"));
   EXPECT_EQ(respostaDeUmaCaixa(),
             peripherals::paraCodigoSistema(QStringLiteral("400: ERROR_0024: Timeout do leitor (ERRO1) Torfresma")));
+}
+
+// The shift panel shown while the session is away reads the day's figures once it is back.
+TEST_F(SessaoDaJanelaTest, PainelDeTurnoLeODiaQuandoASessaoVolta) {
+  selecionaLinha(kLinhaTorfresma);
+  atualizaGrade();
+  ASSERT_FALSE(janela->turno().iniciado());  // hidden, it reads nothing
+  permiteConexoes(false);
+  terminaSessaoDoModulo();
+  QTest::keyClick(componente<QWidget>("cxGrid1"), Qt::Key_F9);
+  EXPECT_TRUE(janela->painelTurno().isVisible());
+  EXPECT_FALSE(janela->turno().iniciado());
+  EXPECT_TRUE(conexao().sessaoPerdida());
+
+  permiteConexoes(true);
+  ASSERT_TRUE(esperar([&] { return conexao().restabelecer(); }));
+  EXPECT_TRUE(esperar([&] { return janela->turno().iniciado(); }));
 }
 
 // A statement that waits on another session's lock does not hold the window's close: it is
