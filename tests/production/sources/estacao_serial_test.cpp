@@ -155,6 +155,16 @@ class EstacaoSerialTest : public ::testing::Test {
     t.execute();
     inicia();
   }
+  // The first box, 1000000001, scanned while the network scale sends `bytes`; returns once its
+  // weighing is over.
+  void pesaAPrimeiraCaixaPelaRede(QTcpSocket& balancaRede, const QByteArray& bytes) {
+    caixas = 1;
+    ASSERT_TRUE(leitor.escrever(codigo("1000000001").toLatin1() + "\r"));
+    ASSERT_TRUE(esperar([&] { return janela.status().contains(QStringLiteral("Lendo Peso...")); }));
+    balancaRede.write(bytes);
+    balancaRede.flush();
+    ASSERT_TRUE(esperar([&] { return vezesGetValue() > 1; }));
+  }
   int vezesGetValue() const { return static_cast<int>(janela.log().count(QStringLiteral("Inicio GetValue"))); }
   int linhasDoLog(const QString& inicio) const {
     int n = 0;
@@ -321,14 +331,9 @@ TEST_F(EstacaoSerialTest, BalancaDeRedeCalaEOPesoAntigoNaoVolta) {
   ASSERT_TRUE(esperar([&] { return servidor.hasPendingConnections(); }));
   QTcpSocket* balancaRede = servidor.nextPendingConnection();
   ASSERT_TRUE(esperar([&] { return vezesGetValue() >= 1; }));
-  caixas = 1;
-  ASSERT_TRUE(leitor.escrever(codigo("1000000001").toLatin1() + "\r"));
-  ASSERT_TRUE(esperar([&] { return janela.status().contains(QStringLiteral("Lendo Peso...")); }));
   // Noise, then a frame and the start of the next (the scale object's own tests cut frames at
   // every character).
-  balancaRede->write("ru\x02" "E007500\x02");
-  balancaRede->flush();
-  ASSERT_TRUE(esperar([&] { return vezesGetValue() > 1; }));
+  ASSERT_NO_FATAL_FAILURE(pesaAPrimeiraCaixaPelaRede(*balancaRede, "ru\x02" "E007500\x02"));
   EXPECT_TRUE(leituraValida(codigo("1000000001") + QStringLiteral("7500g"))) << janela.log().join('\n').toStdString();
   // The scale goes quiet: the next box gets no weight at all.
   le(codigo("1000000002"));
@@ -357,12 +362,7 @@ TEST_F(EstacaoSerialTest, BalancaDeRedeQueCaiVoltaSozinhaEPesaACaixaSeguinte) {
   ASSERT_TRUE(esperar([&] { return servidor.hasPendingConnections(); }, 10000));
   std::unique_ptr<QTcpSocket> segunda(servidor.nextPendingConnection());
   ASSERT_TRUE(esperar([&] { return janela.status().contains(QStringLiteral("Balança reconectada")); }));
-  caixas = 1;
-  ASSERT_TRUE(leitor.escrever(codigo("1000000001").toLatin1() + "\r"));
-  ASSERT_TRUE(esperar([&] { return janela.status().contains(QStringLiteral("Lendo Peso...")); }));
-  segunda->write("\x02" "E007500\x02");
-  segunda->flush();
-  ASSERT_TRUE(esperar([&] { return vezesGetValue() > 1; }));
+  ASSERT_NO_FATAL_FAILURE(pesaAPrimeiraCaixaPelaRede(*segunda, "\x02" "E007500\x02"));
   EXPECT_TRUE(leituraValida(codigo("1000000001") + QStringLiteral("7500g"))) << janela.log().join('\n').toStdString();
 }
 
