@@ -222,6 +222,12 @@ void RegistroCaixa::registroCaixa(Caixa& c) {
   c.trava = std::move(trava);
   c.vIdLoteEntrada = idLoteEntrada;
   c.numeroCaixa = numeroCaixa;
+  // The COMMIT itself can outlast the deadline (a standby that holds it): the label would come out
+  // on whatever box stands under the printer by now. The box owes it, and gets it when read again.
+  if (c.leitura.prazo.vencido()) {
+    c.vERRO = kLeituraExpirada;
+    return;
+  }
 
   GeraEtiquetaCaixa(c, 1);
 }

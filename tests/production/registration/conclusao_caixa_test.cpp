@@ -14,6 +14,7 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
 #include <atomic>
 #include <chrono>
@@ -195,4 +196,40 @@ TEST_F(ConclusaoCaixa, RecusaCujaRespostaNaoSaiuFicaNoLogComoSemResposta) {
                          .arg(QStringLiteral("Leitura expirada sem resposta - ") + erros::ERROR_0004)),
             1);
   EXPECT_EQ(contagem(QStringLiteral("select count(*) from tovra_pcp.producao_automatica")), 1);
+}
+
+TEST_F(ConclusaoCaixa, CaixaCujoCommitTerminaDepoisDoPrazoNaoImprimeEDeveAEtiqueta) {
+  // The box's COMMIT is held (as a synchronous standby can hold it) until its controller gave up.
+  banco->exec("create function tovra_pcp.segura_commit() returns trigger language plpgsql as"
+              " $$ begin perform pg_advisory_xact_lock(424242); return null; end $$;"
+              "create constraint trigger segura_commit after insert on tovra_pcp.conclusao_caixa"
+              " deferrable initially deferred for each row execute function tovra_pcp.segura_commit()");
+  std::unique_ptr<PGconn, decltype(&PQfinish)> outro(PQconnectdb(banco->conninfo().c_str()), &PQfinish);
+  ASSERT_EQ(PQstatus(outro.get()), CONNECTION_OK);
+  PQclear(PQexec(outro.get(), "select pg_advisory_lock(424242)"));
+  Estacao& e = inicia();
+  const int antes = e.janela.atualizacoes;
+  e.controlador->write(peripherals::paraCodigoSistema(leitura(100102, 1000300001, QStringLiteral("07"), QStringLiteral("20800g"))));
+  e.controlador->flush();
+  ASSERT_TRUE(esperar([&] {
+    return contagem(QStringLiteral("select count(*) from pg_stat_activity where wait_event = 'advisory'"
+                                   " and datname = current_database() and query = 'COMMIT'")) > 0;
+  }, 20000));
+  adiantamentoMs += 120000;
+  PQclear(PQexec(outro.get(), "select pg_advisory_unlock(424242)"));
+  QByteArray recebido;
+  ASSERT_TRUE(esperar([&] {
+    recebido += e.controlador->readAll();
+    return e.janela.atualizacoes > antes;
+  }, 20000));
+  EXPECT_TRUE(recebido.isEmpty()) << recebido.toStdString();
+  EXPECT_TRUE(impressora.etiquetas().empty());
+  EXPECT_EQ(devido(1000300001), QStringLiteral("1/1"));
+  EXPECT_EQ(contagem(QStringLiteral("select count(*) from tovra_pcp.producao_automatica where mensagem_erro = 'Leitura expirada sem resposta'"
+                                    " and id_lote_entrada is not null")), 1);
+
+  // Fed again, it gets its label and its answer.
+  EXPECT_EQ(e.resposta(leitura(100102, 1000300001, QStringLiteral("07"), QStringLiteral("20810g"))), kOk);
+  EXPECT_EQ(caixasNasEtiquetas(QStringLiteral("00004711")), 1);
+  EXPECT_EQ(devido(1000300001), QStringLiteral("0/0"));
 }
