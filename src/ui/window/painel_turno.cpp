@@ -1,6 +1,8 @@
 #include "ui/window/painel_turno.h"
 
-#include "core/formato.h"
+#include "production/erros_producao.h"
+#include "ui/dialogs/desfecho_tela.h"
+#include "ui/window/formato_tela.h"
 #include "ui/window/resumo_turno.h"
 
 #include <QBarCategoryAxis>
@@ -22,7 +24,7 @@ namespace pa::production::window {
 
 namespace {
 
-QString kg(double valor) { return formatarNumero(QStringLiteral(",0.000"), valor); }
+QString kg(double valor) { return pesoNaTela(valor); }
 
 // A minute as its time of day, "hh:mm".
 QString horaDoMinuto(qint64 minuto) {
@@ -61,11 +63,15 @@ PainelTurno::PainelTurno(QWidget* parent) : QFrame(parent) {
   recusas_->setObjectName(QStringLiteral("tbTurnoRecusas"));
   recusas_->setHorizontalHeaderLabels({QCoreApplication::translate("PainelTurno", "Código"), QCoreApplication::translate("PainelTurno", "Caixas")});
   recusas_->verticalHeader()->hide();
-  recusas_->horizontalHeader()->setStretchLastSection(true);
   recusas_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   recusas_->setSelectionMode(QAbstractItemView::NoSelection);
   recusas_->setFocusPolicy(Qt::NoFocus);
-  recusas_->verticalHeader()->setDefaultSectionSize(recusas_->fontMetrics().height() + 6);
+  // A code alone says nothing to the operator: each row is the code with its text, wrapped.
+  recusas_->setWordWrap(true);
+  recusas_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  recusas_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  recusas_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+  recusas_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   raiz->addWidget(recusas_, 1);
 
   porMinuto_ = new QBarSet(QCoreApplication::translate("PainelTurno", "Caixas registradas"));
@@ -82,8 +88,8 @@ PainelTurno::PainelTurno(QWidget* parent) : QFrame(parent) {
   // Whole boxes only: a tick every box, or every few boxes when the bars are tall.
   eixoCaixas_->setTickType(QValueAxis::TicksDynamic);
   eixoCaixas_->setTickAnchor(0);
-  // Ten "HH:mm" labels do not fit the panel's width: the title names the first and last minute.
-  eixoMinutos_->setLabelsVisible(false);
+  // Each bar is named by its minute; ten "HH:mm" labels fit the panel's width only upright.
+  eixoMinutos_->setLabelsAngle(-90);
   grafico->addAxis(eixoMinutos_, Qt::AlignBottom);
   grafico->addAxis(eixoCaixas_, Qt::AlignLeft);
   serie->attachAxis(eixoMinutos_);
@@ -104,15 +110,19 @@ PainelTurno::PainelTurno(QWidget* parent) : QFrame(parent) {
 }
 
 void PainelTurno::mostrar(const ResumoTurno& resumo) {
-  registradas_->setText(QCoreApplication::translate("PainelTurno", "Caixas registradas: %1").arg(resumo.registradas()));
+  registradas_->setText(QCoreApplication::translate("PainelTurno", "Caixas registradas: %1").arg(inteiroNaTela(resumo.registradas())));
   pesoLiquido_->setText(QCoreApplication::translate("PainelTurno", "Peso líquido: %1 kg").arg(kg(resumo.pesoLiquido())));
 
   const auto recusas = resumo.recusas();
   recusas_->setRowCount(static_cast<int>(recusas.size()));
   for (int i = 0; i < static_cast<int>(recusas.size()); ++i) {
     const auto& [codigo, n] = recusas[static_cast<std::size_t>(i)];
-    recusas_->setItem(i, 0, new QTableWidgetItem(codigo));
-    auto* quantidade = new QTableWidgetItem(QString::number(n));
+    const QString catalogo = mensagemDoCodigo(codigoDaMensagem(codigo));
+    auto* texto = new QTableWidgetItem(catalogo.isEmpty() ? codigo : dialogs::desfechoNaTela(catalogo));
+    texto->setData(Qt::UserRole, codigo);
+    texto->setToolTip(catalogo);
+    recusas_->setItem(i, 0, texto);
+    auto* quantidade = new QTableWidgetItem(inteiroNaTela(n));
     quantidade->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     recusas_->setItem(i, 1, quantidade);
   }
@@ -143,8 +153,8 @@ void PainelTurno::mostrar(const ResumoTurno& resumo) {
     progresso_->setValue(0);
     return;
   }
-  const QString produzido = item->porUnidade ? QString::number(std::llround(item->produzido)) : kg(item->produzido);
-  const QString planejado = item->porUnidade ? QString::number(std::llround(item->planejado)) : kg(item->planejado);
+  const QString produzido = item->porUnidade ? inteiroNaTela(std::llround(item->produzido)) : kg(item->produzido);
+  const QString planejado = item->porUnidade ? inteiroNaTela(std::llround(item->planejado)) : kg(item->planejado);
   item_->setText((item->porUnidade ? QCoreApplication::translate("PainelTurno", "Item %1: %2 de %3 caixas") : QCoreApplication::translate("PainelTurno", "Item %1: %2 de %3 kg"))
                      .arg(item->item)
                      .arg(produzido, planejado));
@@ -159,8 +169,18 @@ QString PainelTurno::textoItem() const { return item_->text(); }
 QList<QPair<QString, qint64>> PainelTurno::recusasMostradas() const {
   QList<QPair<QString, qint64>> r;
   for (int i = 0; i < recusas_->rowCount(); ++i)
-    r.append({recusas_->item(i, 0)->text(), recusas_->item(i, 1)->text().toLongLong()});
+    r.append({recusas_->item(i, 0)->data(Qt::UserRole).toString(), localeDaTela().toLongLong(recusas_->item(i, 1)->text())});
   return r;
+}
+
+QStringList PainelTurno::textosRecusas() const {
+  QStringList r;
+  for (int i = 0; i < recusas_->rowCount(); ++i) r << recusas_->item(i, 0)->text();
+  return r;
+}
+
+QStringList PainelTurno::minutosNoEixo() const {
+  return eixoMinutos_->labelsVisible() ? eixoMinutos_->categories() : QStringList();
 }
 
 QList<qint64> PainelTurno::caixasPorMinutoMostradas() const {
