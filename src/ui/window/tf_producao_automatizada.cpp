@@ -73,10 +73,11 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(db::Connection& conexao, QWidge
   timerGrade_->setInterval(0);
 
   definirBordas(true);
-  // Without a window manager nobody maximises the window, and it would open at its size hint with
-  // its fields cut: it starts as large as the screen's free area, which a maximise keeps.
-  if (QScreen* tela = screen()) resize(tela->availableGeometry().size());
   setWindowState(Qt::WindowMaximized);
+  // Without a window manager nobody maximises the window, and it would open at its size hint with
+  // its fields cut: it starts as large as the screen's free area, which a maximise keeps. (After
+  // the state: setting it sizes the window to its hint.)
+  if (QScreen* tela = screen()) resize(tela->availableGeometry().size());
   conectarEventos();
   iniciarObservacaoSessao();
 }

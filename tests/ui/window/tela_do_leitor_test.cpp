@@ -12,6 +12,7 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QPushButton>
+#include <QScreen>
 
 namespace pa::production::window::test {
 namespace {
@@ -89,7 +90,13 @@ TEST_P(TelaDoLeitorTest, DesfechosConhecidosNoIdiomaDoOperadorEOArmazenadoNaDica
   for (const QString& m : minutos) EXPECT_TRUE(QTime::fromString(m, QStringLiteral("HH:mm")).isValid()) << m.toStdString();
 }
 
-TEST_P(TelaDoLeitorTest, LegendaDoBotaoIniciarCabeNoPainel) {
+TEST_P(TelaDoLeitorTest, LegendaDoBotaoIniciarCabeNoPainelEAJanelaAbreDoTamanhoDaTela) {
+  // Before any window manager could maximise it: as large as the screen's free area, not its
+  // size hint with the fields cut.
+  TF_ProducaoAutomatizada outra(module::dataModule().Database1);
+  ASSERT_NE(outra.screen(), nullptr);
+  EXPECT_EQ(outra.size(), outra.screen()->availableGeometry().size());
+
   auto* painel = componente<QFrame>("pnInicio");
   auto* botao = componente<QPushButton>("btnInicio");
   const auto folga = [&] { return painel->width() - botao->fontMetrics().horizontalAdvance(botao->text()); };
