@@ -88,8 +88,8 @@ PainelTurno::PainelTurno(QWidget* parent) : QFrame(parent) {
   // Whole boxes only: a tick every box, or every few boxes when the bars are tall.
   eixoCaixas_->setTickType(QValueAxis::TicksDynamic);
   eixoCaixas_->setTickAnchor(0);
-  // Each bar is named by its minute; ten "HH:mm" labels fit the panel's width only upright.
-  eixoMinutos_->setLabelsAngle(-90);
+  // Each bar is named by its minute of the hour ("37"): ten "HH:mm" labels do not fit the panel's
+  // width, so the title names the hours of the first and last minute.
   grafico->addAxis(eixoMinutos_, Qt::AlignBottom);
   grafico->addAxis(eixoCaixas_, Qt::AlignLeft);
   serie->attachAxis(eixoMinutos_);
@@ -129,10 +129,13 @@ void PainelTurno::mostrar(const ResumoTurno& resumo) {
 
   const auto porMinuto = resumo.caixasPorMinuto();
   QStringList minutos;
+  QStringList horas;
   qint64 maior = 0;
   for (int i = 0; i < ResumoTurno::kMinutos; ++i) {
-    minutos << (resumo.ultimoMinuto() == 0 ? QString::number(i - ResumoTurno::kMinutos + 1)
-                                           : horaDoMinuto(resumo.ultimoMinuto() - ResumoTurno::kMinutos + 1 + i));
+    const QString hora = resumo.ultimoMinuto() == 0 ? QString::number(i - ResumoTurno::kMinutos + 1)
+                                                    : horaDoMinuto(resumo.ultimoMinuto() - ResumoTurno::kMinutos + 1 + i);
+    horas << hora;
+    minutos << hora.section(QLatin1Char(':'), -1);
     maior = std::max(maior, porMinuto[static_cast<std::size_t>(i)]);
   }
   QList<qreal> valores;
@@ -142,7 +145,7 @@ void PainelTurno::mostrar(const ResumoTurno& resumo) {
   // Categories are replaced whole: they move on with the newest row's minute.
   eixoMinutos_->setCategories(minutos);
   if (resumo.ultimoMinuto() != 0)
-    grafico_->setTitle(QCoreApplication::translate("PainelTurno", "Caixas por minuto (%1 – %2)").arg(minutos.first(), minutos.last()));
+    grafico_->setTitle(QCoreApplication::translate("PainelTurno", "Caixas por minuto (%1 – %2)").arg(horas.first(), horas.last()));
   const qint64 passo = std::max<qint64>(1, (maior + 4) / 5);
   eixoCaixas_->setTickInterval(static_cast<qreal>(passo));
   eixoCaixas_->setRange(0, static_cast<qreal>(std::max<qint64>(passo, (maior + passo - 1) / passo * passo)));

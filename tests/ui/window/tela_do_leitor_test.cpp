@@ -87,7 +87,9 @@ TEST_P(TelaDoLeitorTest, DesfechosConhecidosNoIdiomaDoOperadorEOArmazenadoNaDica
   }
   const QStringList minutos = janela->painelTurno().minutosNoEixo();
   ASSERT_EQ(minutos.size(), ResumoTurno::kMinutos);
-  for (const QString& m : minutos) EXPECT_TRUE(QTime::fromString(m, QStringLiteral("HH:mm")).isValid()) << m.toStdString();
+  // Minutes of the hour, one after the other (the title names their hours).
+  for (int i = 1; i < minutos.size(); ++i)
+    EXPECT_EQ((minutos[i - 1].toInt() + 1) % 60, minutos[i].toInt()) << minutos.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_P(TelaDoLeitorTest, LegendaDoBotaoIniciarCabeNoPainelEAJanelaAbreDoTamanhoDaTela) {
