@@ -67,14 +67,19 @@ protected:
 
   QLineEdit* status() const { return componente<QLineEdit>("edtprogresso"); }
 
+  // Another program holds the Torfresma line's port, and the operator picks that line.
+  void linhaComPortaOcupada(QTcpServer& ocupante) {
+    ASSERT_TRUE(ocupante.listen(QHostAddress::Any, portaTorfresma()));
+    selecionaLinha(kLinhaTorfresma);
+  }
+
   QTcpServer controlador;
 };
 
 TEST_F(ParadaDaLinhaTest, PortaOcupadaDizQualPortaEOStatusDizPorQueParou) {
   const quint16 porta = portaTorfresma();
   QTcpServer ocupante;
-  ASSERT_TRUE(ocupante.listen(QHostAddress::Any, porta));
-  selecionaLinha(kLinhaTorfresma);
+  linhaComPortaOcupada(ocupante);
   QStringList avisos;
   pa::test::VigiaModal vigia([&](QWidget* modal) {
     if (auto* caixa = qobject_cast<QMessageBox*>(modal)) avisos << caixa->text();
@@ -140,8 +145,7 @@ TEST_F(ParadaDaLinhaTest, EsteiraQueCaiParaALinhaComOMotivoPrimeiro) {
 TEST_F(ParadaDaLinhaTest, InicioRecusadoDizPorQueJaNoAvisoENuncaEscondeAJanela) {
   const quint16 porta = portaTorfresma();
   QTcpServer ocupante;
-  ASSERT_TRUE(ocupante.listen(QHostAddress::Any, porta));
-  selecionaLinha(kLinhaTorfresma);
+  linhaComPortaOcupada(ocupante);
   ContaOcultacoes ocultacoes;
   janela->installEventFilter(&ocultacoes);
   const QString motivo = QStringLiteral("Parado – Não foi possível abrir a porta de comunicação \"%1\"").arg(porta);
