@@ -89,7 +89,9 @@ PainelTurno::PainelTurno(QWidget* parent) : QFrame(parent) {
   eixoCaixas_->setTickType(QValueAxis::TicksDynamic);
   eixoCaixas_->setTickAnchor(0);
   // Each bar is named by its minute of the hour ("37"): ten "HH:mm" labels do not fit the panel's
-  // width, so the title names the hours of the first and last minute.
+  // width, so the title names the hours of the first and last minute. Two digits fit a bar's
+  // width, though the axis would cut them for want of a margin.
+  eixoMinutos_->setTruncateLabels(false);
   grafico->addAxis(eixoMinutos_, Qt::AlignBottom);
   grafico->addAxis(eixoCaixas_, Qt::AlignLeft);
   serie->attachAxis(eixoMinutos_);
