@@ -15,6 +15,10 @@
         <source>Leitura expirada sem resposta</source>
         <translation>Reading expired without an answer</translation>
     </message>
+    <message>
+        <source>Resposta Reenviada</source>
+        <translation>Answer sent again</translation>
+    </message>
 </context>
 <context>
     <name>RelatorioInconsistencias</name>

@@ -15,6 +15,10 @@
         <source>Leitura expirada sem resposta</source>
         <translation>Lectura expirada sin respuesta</translation>
     </message>
+    <message>
+        <source>Resposta Reenviada</source>
+        <translation>Respuesta reenviada</translation>
+    </message>
 </context>
 <context>
     <name>RelatorioInconsistencias</name>
