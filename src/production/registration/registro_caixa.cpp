@@ -306,6 +306,7 @@ void RegistroCaixa::imprimeEtiquetaCaixa(Caixa& c, const std::function<labels::T
     const auto v_gera_etiqueta = labels::TGeraEtiquetaTesteira::CriarEtq(a_.conexao, etq);
     a_.Monitoragem(QStringLiteral("Fim TGeraEtiquetaTesteira.CriarEtq(etq)"));
     v_gera_etiqueta->aguardarTermino();
+    for (const QString& aviso : v_gera_etiqueta->avisosLayout()) a_.Monitoragem(aviso);
     // A label that did not reach the printer whole is a failed box for the line, though the box
     // stays registered.
     if (!v_gera_etiqueta->todasImpressas()) c.vERRO = erros::ERROR_9992;
@@ -331,6 +332,7 @@ bool RegistroCaixa::ImpressaoErro(Caixa& c, int qtd, double idiomaEtiqueta, cons
     auto job = labels::TGeraEtiquetaTesteira::CriarEtq(a_.conexao, etq);
     job->aguardarTermino();
     if (job->copiasImpressas() > 0 && !c.impressora) c.impressora = SinalSaude::respondeu();
+    for (const QString& aviso : job->avisosLayout()) a_.Monitoragem(aviso);
     return true;
   } catch (const std::exception& e) {
     a_.Monitoragem(QStringLiteral("Etiqueta de erro: ") + QString::fromUtf8(e.what()));
