@@ -8,7 +8,6 @@
 #include "estacao_teste.h"
 #include "label_printer_sim/label_printer.h"
 #include "labels/arquivo_etiqueta.h"
-#include "labels/configuracao.h"
 #include "module/data_module.h"
 #include "production/erros_producao.h"
 #include "test_database.h"
@@ -114,20 +113,7 @@ protected:
     qputenv("ClientName", "ESTACAO-DEMO");
     banco = std::make_unique<pa::test::TestDatabase>(true);
     porta = portaLivre();
-    QString erro;
-    ASSERT_TRUE(impressora.iniciar(&erro)) << erro.toStdString();
-    banco->exec(QStringLiteral("update tovra_pcp.linha_producao set port_automatizacao = %1 where id_linha_producao = 3;"
-                               "update tovra_pcp.parametro_balanca set porta_impressora_1 = 'tcp://127.0.0.1:%2';")
-                    .arg(porta)
-                    .arg(impressora.porta())
-                    .toStdString());
-    module::ConfiguracaoModulo c;
-    c.login.conninfo = QString::fromStdString(banco->conninfo());
-    module::criarDataModule(c);
-    ASSERT_TRUE(pasta.isValid());
-    labels::configuracaoEtiquetas().pastaEtiquetas = pasta.filePath(QStringLiteral("etiquetas"));
-    labels::configuracaoEtiquetas().tempoLimiteImpressoraMs = 2000;
-    labels::configuracaoEtiquetas().pausaEntreEtiquetasMs = 0;
+    ASSERT_TRUE(pa::production::test::prepararLinhaDemo(*banco, porta, impressora, pasta));
   }
   void TearDown() override {
     a.reset();

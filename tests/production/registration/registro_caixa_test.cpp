@@ -7,7 +7,6 @@
 #include "db/query.h"
 #include "estacao_teste.h"
 #include "label_printer_sim/label_printer.h"
-#include "labels/configuracao.h"
 #include "module/data_module.h"
 #include "peripherals/codepage.h"
 #include "porta_reservada.h"
@@ -50,20 +49,8 @@ protected:
   void SetUp() override {
     banco = std::make_unique<pa::test::TestDatabase>(true);
     porta = portaLivre();
-    QString erro;
-    ASSERT_TRUE(impressora.iniciar(&erro)) << erro.toStdString();
-    sql(QStringLiteral("update tovra_pcp.linha_producao set port_automatizacao = %1 where id_linha_producao = 3;"
-                       "update tovra_pcp.parametro_balanca set porta_impressora_1 = 'tcp://127.0.0.1:%2';"
-                       "select setval('tovra_pcp.sq_numero_caixa', 4710);")
-            .arg(porta)
-            .arg(impressora.porta()));
-    module::ConfiguracaoModulo c;
-    c.login.conninfo = QString::fromStdString(banco->conninfo());
-    module::criarDataModule(c);
-    ASSERT_TRUE(pasta.isValid());
-    labels::configuracaoEtiquetas().pastaEtiquetas = pasta.filePath(QStringLiteral("etiquetas"));
-    labels::configuracaoEtiquetas().tempoLimiteImpressoraMs = 2000;
-    labels::configuracaoEtiquetas().pausaEntreEtiquetasMs = 0;
+    ASSERT_TRUE(pa::production::test::prepararLinhaDemo(*banco, porta, impressora, pasta));
+    sql(QStringLiteral("select setval('tovra_pcp.sq_numero_caixa', 4710)"));
   }
   void TearDown() override {
     a.reset();
