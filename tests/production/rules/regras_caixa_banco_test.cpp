@@ -308,7 +308,7 @@ TEST_F(RegrasCaixaBanco, PesosETarasGravadosSaoDecimaisExatosAoGrama) {
   // Every numeric the boxes wrote, as the database holds it: never more than the gram.
   const QRegularExpression aoGrama(QStringLiteral("^-?[0-9]+(\\.[0-9]{1,3})?$"));
   int valores = 0;
-  for (const char* tabela : {"lote_entrada", "pre_etiqueta", "lote_separacao", "producao_automatica"}) {
+  for (const char* tabela : {"lote_entrada", "pre_etiqueta", "lote_separacao", "producao_automatica", "conclusao_caixa"}) {
     db::Query colunas(estacao().conexao, QStringLiteral(
         "select column_name from information_schema.columns"
         " where table_schema = 'tovra_pcp' and table_name = :tabela and data_type = 'numeric'"));
