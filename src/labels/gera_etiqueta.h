@@ -62,6 +62,10 @@ public:
   // as the operator was told; empty when it took every label it was sent. A label that could not
   // be made (layout, data) is no printer failure.
   QString falhaImpressora() const;
+  // After the end: a copy was not sent because the request was no longer wanted when its bytes
+  // would have gone to the printer (TEtiqueta::vencida); it and the copies after it were dropped.
+  // No printer failure: nobody was told, and falhaImpressora() stays as it was.
+  bool naoEnviadaPorPrazo() const;
 
   // -- job's thread
   // Prints one copy with the request's layout; true when the label reached the printer whole.
@@ -95,6 +99,7 @@ private:
   FabricaSaida fabrica_;
   std::thread thread_;
   bool abortar_ = false;
+  bool naoEnviada_ = false;  // the current copy's output dropped it: no longer wanted
   int impressas_ = 0;
 
   mutable std::mutex estado_;
@@ -103,6 +108,7 @@ private:
   bool todas_ = false;
   TEtiqueta final_;
   QString falhaImpressora_;
+  bool vencida_ = false;
 };
 
 }  // namespace pa::labels
