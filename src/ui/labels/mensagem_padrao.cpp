@@ -33,6 +33,7 @@ QString textoExibido(const QString& texto) {
 }  // namespace
 
 TF_MensagemPadrao::TF_MensagemPadrao(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("TF_MensagemPadrao"));
   setWindowTitle(tr("Mensagem"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
   setFixedSize(710, 295);
