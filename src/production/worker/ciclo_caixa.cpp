@@ -56,7 +56,13 @@ bool TThreadLeitura::cicloCaixa() {
     if (!c.leitura.vazia()) janela_.postarSaude(Equipamento::Banco, SinalSaude::respondeu());
     if (c.impressora) {
       janela_.postarSaude(Equipamento::Impressora, *c.impressora);
-      if (const QString parar = falhasImpressora_.contar(*c.impressora); !parar.isEmpty()) c.leitura.encerrarLinha = parar;
+      if (const QString parar = falhasImpressora_.contar(*c.impressora); !parar.isEmpty()) {
+        // The line stops and says why, as after a fault; it waits for the operator to see to the
+        // printer: started again by itself, it would only register more boxes without labels.
+        janela_.marcarErroThread(true, false);
+        janela_.postarFalha(c.vERRO + QStringLiteral(" - ") + parar);
+        Terminate();
+      }
     }
   } catch (const std::exception& e) {
     caminhoFalha(c, QString::fromUtf8(e.what()));

@@ -14,6 +14,7 @@
 #include "ui/window/alarme_parada.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -101,7 +102,10 @@ TEST_F(ImpressoraRecusaTest, CaixaRespondidaNoPrazoEAProximaTambem) {
 
 TEST_F(ImpressoraRecusaTest, LinhaParaNaEnesimaRecusaSeguidaDizendoPorQue) {
   labels::configuracaoEtiquetas().falhasParaParar = 2;
-  iniciaComPrazoCurto();
+  abreJanela(3000);
+  // The printer stop waits for the operator even so: a restart would silence the alarm at once.
+  janela->findChild<QCheckBox*>(QStringLiteral("cbReiniciaThread"))->setChecked(true);
+  iniciaLinha();
   EXPECT_EQ(caixa(QStringLiteral("1300000002")), kRecusada);
   EXPECT_FALSE(janela->alarme().ativo());
   EXPECT_EQ(caixa(QStringLiteral("1300000003")), kRecusada);
@@ -110,6 +114,7 @@ TEST_F(ImpressoraRecusaTest, LinhaParaNaEnesimaRecusaSeguidaDizendoPorQue) {
   // The whole text, the printer's own words included, is on hover.
   const QString dica = janela->findChild<QLineEdit*>(QStringLiteral("edtprogresso"))->toolTip();
   EXPECT_TRUE(dica.contains(impressora)) << dica.toStdString();
+  EXPECT_EQ(janela->threadLeitura(), nullptr);
 }
 
 }  // namespace
