@@ -18,8 +18,18 @@ public:
       naoEnviada_ = true;
       return;
     }
+    // Reaching the printer takes time too: asked again once it is reached.
+    bool largada = false;
+    saida_->definirAntesDosBytes([this, &largada] {
+      largada = vencida_ && vencida_();
+      return !largada;
+    });
     const auto inicio = std::chrono::steady_clock::now();
     saida_->enviar(bytes);
+    if (largada) {
+      naoEnviada_ = true;
+      return;
+    }
     registrarTempoImpressora(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio));
   }
   QString semDestino() const override { return saida_->semDestino(); }

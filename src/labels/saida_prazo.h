@@ -7,8 +7,9 @@
 
 namespace pa::labels {
 
-// The label job's outputs: right before a label's bytes go to the printer, the request is asked
-// whether the label is still wanted (`vencida`, empty: always). One no longer wanted is not sent
+// The label job's outputs: right before a label's bytes go to the printer (for a network printer
+// again once its connection is up), the request is asked whether the label is still wanted
+// (`vencida`, empty: always). One no longer wanted is not sent
 // and `naoEnviada` is set; the send itself reports nothing, so the print step ends as usual and
 // the job then tells the expired copy from a printed one. What a printer took a label in is
 // recorded for tempoEtapaEtiqueta. `naoEnviada` is the job's and outlives its outputs.

@@ -432,6 +432,29 @@ TEST_F(JobTest, ALabelNoLongerWantedIsNotSent) {
     EXPECT_TRUE(mensagens_->textos().isEmpty()) << mensagens_->textos().join(QLatin1Char('|')).toStdString();
   }
 
+  // The network printer took its time to accept the connection: asked again once it did, the
+  // label goes no further, and the printer gets an empty connection that prints nothing.
+  {
+    const int conexoes = impressora_.conexoes();
+    auto perguntas = std::make_shared<int>(0);
+    TEtiqueta e = pedido(10);
+    e.vencida = [perguntas] { return (*perguntas)++ >= 2; };  // the copy, the send, then connected
+    auto job = rodarNaPorta(e);
+    EXPECT_TRUE(job->naoEnviadaPorPrazo());
+    EXPECT_EQ(job->copiasImpressas(), 0);
+    EXPECT_TRUE(job->falhaImpressora().isEmpty());
+    EXPECT_TRUE(mensagens_->textos().isEmpty()) << mensagens_->textos().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(*perguntas, 3);
+    // The next label, still wanted, is the only one the printer got.
+    e.vencida = {};
+    e.numeroCaixa = QStringLiteral("ISENTO");
+    EXPECT_TRUE(rodarNaPorta(e)->todasImpressas());
+    ASSERT_TRUE(impressora_.aguardarEtiquetas(1, kLimiteMs));
+    EXPECT_EQ(impressora_.etiquetas(), std::vector<QByteArray>{QByteArrayLiteral("^XAISENTO^XZ\r\n")});
+    // Accepted in turn: the empty connection came before the label's.
+    EXPECT_EQ(impressora_.conexoes(), conexoes + 2);
+  }
+
   // The time passes while another job holds the print lock.
   bool vencida = false;
   std::mutex m;
