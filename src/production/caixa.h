@@ -8,9 +8,12 @@
 
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <optional>
 
 namespace pa::production {
+
+class TravaCaixa;
 
 // The production order and item a box is made under, with the rows they were read from (step 12).
 struct OrdemCaixa {
@@ -70,7 +73,14 @@ struct Caixa {
   // the registration
   double vIdLoteEntrada = 0;  // the committed box record; 0 until then
   QString numeroCaixa;
-  bool etiquetaReimpressa = false;  // this reading gave a registered box its missing label
+  // This reading completed a box registered before (its rules and registration are behind it):
+  // it printed the box's missing label, or told its controller the "200" it never heard.
+  bool etiquetaReimpressa = false;
+  bool respostaReenviada = false;
+  bool registradaAntes() const { return etiquetaReimpressa || respostaReenviada; }
+  // While this station settles what the registered box owes (its label, its answer), no other
+  // takes the box for one that owes them: held until the box's value is gone.
+  std::shared_ptr<TravaCaixa> trava;
   // What the box's label showed of the printer: it took the label, or refused it and why; nothing
   // when no label reached the printer's turn (none was made, or it could not be made).
   std::optional<SinalSaude> impressora;

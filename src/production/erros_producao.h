@@ -16,6 +16,9 @@ extern const QString ERROR_0001, ERROR_0002, ERROR_0003, ERROR_0004, ERROR_0005,
     ERROR_9996, ERROR_9997, ERROR_9998, ERROR_9999;
 }  // namespace erros
 
+// A registered box's answer to a controller that waits for one.
+inline const QString kRespostaOk = QStringLiteral("200: Transação OK");
+
 // The 35 messages in catalogue order.
 const QStringList& catalogoErros();
 

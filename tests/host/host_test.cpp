@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QHostAddress>
 #include <QTemporaryDir>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
@@ -247,6 +249,114 @@ TEST_F(HostTest, LinhaTorfresmaRespondeAoControladorEGravaUmaLinhaPorResultado) 
   EXPECT_TRUE(linhas[2].endsWith(QStringLiteral("ERROR_0005: Código com etiqueta de caixa gerada (Caixa já utilizada)")));
   EXPECT_TRUE(linhas[4].endsWith(QStringLiteral("ERROR_0004: Código não gerado no encaixotamento (Caixa não existe)")));
 
+}
+
+namespace {
+
+// The host as the station, driven from its standard input ("stop" ends it), and its line's
+// controller on loopback.
+struct EstacaoHost {
+  QProcess host;
+  QTcpSocket controlador;
+
+  bool inicia(const std::string& conninfo, quint16 porta) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("ClientName"), QStringLiteral("ESTACAO-DEMO"));
+    host.setProcessEnvironment(env);
+    host.start(QStringLiteral(PA_ERP_HOST),
+               {QStringLiteral("--conninfo"), QString::fromStdString(conninfo), QStringLiteral("--line"), QStringLiteral("3"),
+                QStringLiteral("--date"), QDate::currentDate().toString(Qt::ISODate), QStringLiteral("--start"),
+                QStringLiteral("--run-for"), QStringLiteral("300")});
+    QByteArray saida;
+    QDeadlineTimer limite(60000);
+    while (!saida.contains("RUNNING") && !limite.hasExpired() && host.waitForReadyRead(int(limite.remainingTime())))
+      saida += host.readAllStandardOutput();
+    if (!saida.contains("RUNNING")) return false;
+    controlador.connectToHost(QHostAddress::LocalHost, porta);
+    return controlador.waitForConnected(10000);
+  }
+  void envia(const QString& texto) {
+    controlador.write(texto.toLatin1());
+    controlador.flush();
+  }
+  // What the controller got, once `esperado` bytes came or the time ran out.
+  QByteArray resposta(int esperado) {
+    QByteArray r;
+    QDeadlineTimer limite(60000);
+    while (r.size() < esperado && !limite.hasExpired() && controlador.waitForReadyRead(int(limite.remainingTime())))
+      r += controlador.readAll();
+    return r;
+  }
+  ~EstacaoHost() {
+    if (host.state() == QProcess::NotRunning) return;
+    host.write("stop\n");
+    if (!host.waitForFinished(60000)) host.kill();
+    host.waitForFinished(10000);
+  }
+};
+
+// One label as a network printer receives it: the bytes of one connection.
+QByteArray etiquetaRecebida(QTcpServer& impressora) {
+  if (!impressora.waitForNewConnection(60000)) return {};
+  std::unique_ptr<QTcpSocket> s(impressora.nextPendingConnection());
+  QByteArray dados;
+  QDeadlineTimer limite(60000);
+  while (!dados.contains("^XZ") && !limite.hasExpired() && s->waitForReadyRead(int(limite.remainingTime()))) dados += s->readAll();
+  return dados;
+}
+
+}  // namespace
+
+// The station dies between a box's COMMIT and its label. Started again, the diverted box fed
+// again gets its one label and its "200", and stays one box.
+TEST_F(HostTest, EstacaoMortaEntreOCommitEAEtiquetaCompletaACaixaLidaDeNovo) {
+  pa::test::TestDatabase demo(true);
+  QTcpServer impressora;
+  ASSERT_TRUE(impressora.listen(QHostAddress::LocalHost, 0));
+  QTcpServer livre;
+  ASSERT_TRUE(livre.listen(QHostAddress::LocalHost, 0));
+  const quint16 porta = livre.serverPort();
+  livre.close();
+  demo.exec(QStringLiteral("update tovra_pcp.linha_producao set port_automatizacao = %1 where id_linha_producao = 3;"
+                           "update tovra_pcp.parametro_balanca set porta_impressora_1 = 'tcp://127.0.0.1:%2';")
+                .arg(porta)
+                .arg(impressora.serverPort())
+                .toStdString());
+  std::unique_ptr<PGconn, PgFinish> c(PQconnectdb(demo.adminConninfo().c_str()));
+  const auto valor = [&](const char* sql) {
+    std::unique_ptr<PGresult, PgClear> r(PQexec(c.get(), sql));
+    return PQresultStatus(r.get()) == PGRES_TUPLES_OK && PQntuples(r.get()) == 1 ? QString::fromUtf8(PQgetvalue(r.get(), 0, 0)) : QString();
+  };
+
+  {
+    EstacaoHost primeira;
+    ASSERT_TRUE(primeira.inicia(demo.conninfo(), porta));
+    primeira.envia(QStringLiteral("0001001021000300001R1007%20800g"));
+    // The label is on its way to the printer, so the box is committed: the station dies now.
+    ASSERT_TRUE(impressora.waitForNewConnection(60000));
+    primeira.host.kill();
+    ASSERT_TRUE(primeira.host.waitForFinished(30000));
+    delete impressora.nextPendingConnection();
+  }
+  EXPECT_EQ(valor("select count(*) from tovra_pcp.lote_entrada"), QStringLiteral("1"));
+  EXPECT_EQ(valor("select etiqueta_devida || '/' || resposta_devida from tovra_pcp.conclusao_caixa"), QStringLiteral("1/1"));
+  const QString numero = valor("select numero_caixa from tovra_pcp.lote_entrada");
+  ASSERT_FALSE(numero.isEmpty());
+
+  {
+    EstacaoHost segunda;
+    ASSERT_TRUE(segunda.inicia(demo.conninfo(), porta));
+    segunda.envia(QStringLiteral("0001001021000300001R1007%20810g"));
+    const QByteArray etiqueta = etiquetaRecebida(impressora);
+    const QByteArray ok = QStringLiteral("200: Transação OK").toLatin1();
+    EXPECT_EQ(segunda.resposta(ok.size()), ok);
+    EXPECT_TRUE(etiqueta.contains(("Caixa: " + numero).toLatin1())) << etiqueta.toStdString();
+  }
+  EXPECT_EQ(valor("select count(*) from tovra_pcp.lote_entrada"), QStringLiteral("1"));
+  EXPECT_EQ(valor("select etiqueta_devida || '/' || resposta_devida from tovra_pcp.conclusao_caixa"), QStringLiteral("0/0"));
+  // The station has ended: no second label was sent.
+  EXPECT_FALSE(impressora.waitForNewConnection(0));
 }
 
 // A serial station end to end: the operator starts the line in the window, the reader simulator

@@ -4,10 +4,12 @@
 
 #include "core/formato.h"
 #include "db/transacao.h"
+#include "labels/configuracao.h"
 #include "labels/gera_etiqueta.h"
 #include "labels/numero_caixa.h"
 #include "module/rotinas.h"
 #include "production/erros_producao.h"
+#include "production/registration/trava_caixa.h"
 #include "production/rules/leitura_caixa.h"
 
 namespace pa::production {
@@ -99,13 +101,20 @@ const QString& sqlConcluiItem() {
 }
 
 
+// How long the label step of `copias` copies takes on this line, from the end of the COMMIT to the
+// answer.
+std::chrono::milliseconds tempoEtapaEtiqueta(int copias) {
+  return std::chrono::milliseconds(qint64(labels::configuracaoEtiquetas().pausaEntreEtiquetasMs) * copias);
+}
+
 QVariant dataOuNulo(const std::optional<DataHora>& d) { return d ? QVariant::fromValue(*d) : QVariant(); }
 
 double numeroOuZero(const QString& texto) { return numeroDoTextoOpcional(texto.trimmed()).value_or(0.0); }
 
 }  // namespace
 
-RegistroCaixa::RegistroCaixa(const AmbienteCaixa& ambiente, LogProducao& log) : a_(ambiente), log_(log) {}
+RegistroCaixa::RegistroCaixa(const AmbienteCaixa& ambiente, LogProducao& log, ConclusaoCaixa& conclusao)
+    : a_(ambiente), log_(log), conclusao_(conclusao) {}
 
 void RegistroCaixa::registroCaixa(Caixa& c) {
   const OrdemCaixa& o = c.ordem;
@@ -137,10 +146,14 @@ void RegistroCaixa::registroCaixa(Caixa& c) {
   const QVariant item = o.idItemTabelaPcp;
   const double sifParametros = o.parametros.field(QStringLiteral("sif")).asFloat();
 
-  // Box id, box record, order item and registered row are one transaction: a session lost
-  // half-way leaves no box behind whose pre-label still looks unused, so the next reading of the
-  // pre-label can neither register the box twice nor be refused for a box that does not exist.
+  // Box id, box record, order item, registered row and end-of-box record are one transaction: a
+  // session lost half-way leaves no box behind whose pre-label still looks unused, so the next
+  // reading of the pre-label can neither register the box twice nor be refused for a box that
+  // does not exist; and a box that is stored always says what it still owes.
   double idLoteEntrada = 0;
+  // Held from before the COMMIT until the box is answered: a station reading the pre-label
+  // meanwhile must not take the box for one that owes its label or answer and settle them twice.
+  std::shared_ptr<TravaCaixa> trava;
   {
     db::Transacao transacao(conexao);
     {
@@ -148,6 +161,7 @@ void RegistroCaixa::registroCaixa(Caixa& c) {
       id.open();
       idLoteEntrada = id.field(QStringLiteral("id_lote_entrada")).asFloat();
     }
+    trava = std::make_shared<TravaCaixa>(conexao, idLoteEntrada);
 
     db::Query insere(conexao, sqlInsereLoteEntrada());
     insere.setParam(QStringLiteral("id_lote_entrada"), idLoteEntrada);
@@ -194,17 +208,26 @@ void RegistroCaixa::registroCaixa(Caixa& c) {
     r.mensagemErro = QStringLiteral("Gerado Lote Entrada");
     if (!o.numero_op.isEmpty()) r.idTabelaPcp = o.numero_op;
     log_.inserir(r);
-    // The controller has given up on this box: registered now, it would stand without its answer
-    // and the next box would get it. Left uncommitted, everything above rolls back.
-    if (c.leitura.prazo.vencido()) {
+    conclusao_.registrar(c, idLoteEntrada);
+    // Its label and answer come after the COMMIT: when what is left of the answer deadline cannot
+    // cover them, the box would stand registered and labelled while its controller has moved on,
+    // and the next box would get its answer. Left uncommitted, everything above rolls back.
+    if (!c.leitura.prazo.cobre(tempoEtapaEtiqueta(1))) {
       c.vERRO = kLeituraExpirada;
       return;
     }
     transacao.commit();
   }
   // Only a committed box has an id that rows may carry.
+  c.trava = std::move(trava);
   c.vIdLoteEntrada = idLoteEntrada;
   c.numeroCaixa = numeroCaixa;
+  // The COMMIT itself can outlast the deadline (a standby that holds it): the label would come out
+  // on whatever box stands under the printer by now. The box owes it, and gets it when read again.
+  if (c.leitura.prazo.vencido()) {
+    c.vERRO = kLeituraExpirada;
+    return;
+  }
 
   GeraEtiquetaCaixa(c, 1);
 }
@@ -285,6 +308,7 @@ void RegistroCaixa::imprimeEtiquetaCaixa(Caixa& c, const std::function<labels::T
     // A label that did not reach the printer whole is a failed box for the line, though the box
     // stays registered.
     if (!v_gera_etiqueta->todasImpressas()) c.vERRO = erros::ERROR_9992;
+    else if (c.vIdLoteEntrada > 0) conclusao_.etiquetaImpressa(c.vIdLoteEntrada, v_gera_etiqueta->copiasImpressas());
     if (const QString falha = v_gera_etiqueta->falhaImpressora(); !falha.isEmpty()) c.impressora = SinalSaude::falhou(falha);
     else if (v_gera_etiqueta->copiasImpressas() > 0) c.impressora = SinalSaude::respondeu();
   } catch (const std::exception& e) {

@@ -11,8 +11,24 @@ qint64 inserirProducaoAutomatica(db::Query& aux, db::Query& insere, const Regist
   return id;
 }
 
+namespace {
+
+const QString& sqlSemResposta() {
+  static const QString s = QStringLiteral(
+      "update tovra_pcp.producao_automatica set mensagem_erro = :mensagem_erro where id_producao_automatica = :id_producao_automatica");
+  return s;
+}
+
+}  // namespace
+
 LogProducao::LogProducao(db::Connection& conexao)
-    : Q_Aux(conexao), Q_InsereProducao_Automatica(conexao, sql::insereProducaoAutomatica()) {}
+    : Q_Aux(conexao), Q_InsereProducao_Automatica(conexao, sql::insereProducaoAutomatica()), semResposta_(conexao, sqlSemResposta()) {}
+
+void LogProducao::marcarSemResposta(qint64 id, const QString& mensagem) {
+  semResposta_.setParam(QStringLiteral("id_producao_automatica"), QVariant(id));
+  semResposta_.setParam(QStringLiteral("mensagem_erro"), mensagem);
+  semResposta_.execute();
+}
 
 qint64 proximoIdProducaoAutomatica(db::Query& aux) {
   aux.setSql(sql::proximoIdProducaoAutomatica());

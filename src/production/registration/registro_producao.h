@@ -34,10 +34,13 @@ class LogProducao {
 public:
   explicit LogProducao(db::Connection& conexao);
   qint64 inserir(const RegistroProducao& r) { return inserirProducaoAutomatica(Q_Aux, Q_InsereProducao_Automatica, r); }
+  // A refusal row whose answer could not go out after all: it says the reading went unanswered.
+  void marcarSemResposta(qint64 id, const QString& mensagem);
 
 private:
   db::Query Q_Aux;
   db::Query Q_InsereProducao_Automatica;
+  db::Query semResposta_;
 };
 
 }  // namespace pa::production

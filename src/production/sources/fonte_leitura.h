@@ -84,8 +84,10 @@ public:
   // Blocks until the next reading, or returns an empty one at once on a stop. Throws when the
   // equipment is gone for good (the run ends through its fault path).
   virtual Leitura proximaLeitura() = 0;
-  // The current reading's one answer, where the equipment takes answers.
-  virtual void responder(const QString&) {}
+  // The current reading's one answer, where the equipment takes answers. True when it went out to
+  // a controller still waiting for it; false when it was dropped (late, already answered, no
+  // connection) or the equipment takes no answers.
+  virtual bool responder(const QString&) { return false; }
   virtual void Aguardando() = 0;   // ready for the next box
   virtual void Sincronizar() = 0;  // a reading was taken
   // The current reading expired unanswered: sent again, it is a new box, not a repeat.

@@ -48,10 +48,10 @@ Leitura FonteTorfresma::GetValueTorfresma() {
   const QString& mensagem = m->texto;
   if (const int codigo = peripherals::codigoErroTorfresma(mensagem)) leitura.erro = mensagemDoCodigo(codigo);
   else if (m->cortada) leitura.erro = erros::ERROR_0001;  // garbled: longer than any reading
-  // A box whose label failed was diverted and owes its label: the same reading again is that box
-  // fed again, and it goes through to get the label instead of the failure once more.
-  const bool repetida = mensagem == FStringAnterior &&
-                        !respostaAnterior_.startsWith(peripherals::paraCodigoSistema(QStringLiteral("400: ") + erros::ERROR_9992));
+  // Only a box told "200" is done with: the same reading again is its controller that lost the
+  // answer, and it gets that answer again. A refused reading sent again is judged again, since what
+  // refused it may no longer hold (a sample collected, an order opened, a label that failed).
+  const bool repetida = mensagem == FStringAnterior && respostaAnterior_ == peripherals::paraCodigoSistema(kRespostaOk);
   Monitoragem(QStringLiteral("FStringAnterior   = ") + FStringAnterior);
   Monitoragem(QStringLiteral("String Lida Atual = ") + mensagem);
   if (repetida && leitura.erro.isEmpty()) {
@@ -65,24 +65,25 @@ Leitura FonteTorfresma::GetValueTorfresma() {
   return leitura;
 }
 
-void FonteTorfresma::responderTorfresma(const QString& resposta) {
-  if (respondida_) return;
+bool FonteTorfresma::responderTorfresma(const QString& resposta) {
+  if (respondida_) return false;
   const QByteArray bytes = peripherals::paraCodigoSistema(resposta);
   // Kept even when it cannot go out: a reading sent again gets it.
   respostaAnterior_ = bytes;
-  enviarResposta(bytes);
+  return enviarResposta(bytes);
 }
 
-void FonteTorfresma::enviarResposta(const QByteArray& resposta) {
+bool FonteTorfresma::enviarResposta(const QByteArray& resposta) {
   // One answer per message, on the connection it came on; nothing for a box without a message.
-  if (respondida_ || resposta.isEmpty() || conexaoAtual_ == 0 || !link_) return;
+  if (respondida_ || resposta.isEmpty() || conexaoAtual_ == 0 || !link_) return false;
   respondida_ = true;
   // An answer carries no box: late, it would be taken for the answer of the box now waiting.
   if (prazoVencido()) {
     Monitoragem(QStringLiteral("Resposta não enviada, prazo vencido: ") + peripherals::deCodigoSistema(resposta));
-    return;
+    return false;
   }
   link_->answer(conexaoAtual_, resposta);
+  return true;
 }
 
 void FonteTorfresma::esquecerLeitura() {

@@ -14,8 +14,9 @@ public:
 
   Preparo preparar() override;  // ssServerAutomatizacao
   quint16 portaServidor() const override;
+  PerfilFonte perfil() const override { return {false, true, true}; }
   Leitura proximaLeitura() override { return GetValueTorfresma(); }
-  void responder(const QString& resposta) override { responderTorfresma(resposta); }
+  bool responder(const QString& resposta) override { return responderTorfresma(resposta); }
   void Aguardando() override;
   void Sincronizar() override;
   void esquecerLeitura() override;
@@ -23,8 +24,9 @@ public:
 private:
   Leitura GetValueTorfresma();
   // The box's one answer; it goes only while the controller still waits for it (prazoVencido).
-  void responderTorfresma(const QString& resposta);
-  void enviarResposta(const QByteArray& resposta);
+  // True when it went out.
+  bool responderTorfresma(const QString& resposta);
+  bool enviarResposta(const QByteArray& resposta);
   bool prazoVencido() const { return prazo_.vencido(); }
 
   quint16 porta_;

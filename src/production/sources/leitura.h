@@ -16,6 +16,8 @@ struct Prazo {
   std::function<Relogio::time_point()> agora;
 
   bool vencido() const { return ate && (agora ? agora() : Relogio::now()) > *ate; }
+  // There is still `duracao` left before the deadline (always, without one).
+  bool cobre(std::chrono::milliseconds duracao) const { return !ate || (agora ? agora() : Relogio::now()) + duracao <= *ate; }
 };
 
 // One reading as its source hands it to the box cycle: the start of the box in flight. A source
@@ -45,6 +47,7 @@ struct Leitura {
 struct PerfilFonte {
   bool exigeQuantidadePecas = false;  // only the PLC counts pieces: a missing count rejects the box (ERROR_0010)
   bool fechaItemProduzido = true;     // registration closes the order item at its quantity (every kind but the PLC)
+  bool respondeCaixa = false;         // the controller waits for each box's answer (Torfresma)
 };
 
 }  // namespace pa::production

@@ -1,6 +1,6 @@
 // One box, from its reading to its outcome (worker thread).
 #include "production/erros_producao.h"
-#include "production/registration/etiqueta_pendente.h"
+#include "production/registration/completa_caixa.h"
 #include "production/registration/registro_erro.h"
 #include "production/registration/registro_falha.h"
 #include "production/rules/decodifica_caixa.h"
@@ -30,9 +30,9 @@ bool TThreadLeitura::cicloCaixa() {
 
       if (c.aceita()) decodificaProduto(c);
       if (c.aceita()) decodificaPreEtiqueta(c);
-      if (c.aceita()) preEtiquetaUtilizadaOuReimpressa(c);
-      // A reprinted box was registered before: its rules and registration are behind it.
-      if (!c.etiquetaReimpressa) {
+      if (c.aceita()) preEtiquetaUtilizadaOuCompletada(c);
+      // A completed box was registered before: its rules and registration are behind it.
+      if (!c.registradaAntes()) {
         if (c.aceita()) verificaPreEtiqueta(c, *Q_Aux, *Q_LinhaProducao);
         if (c.aceita()) decodificaPeso(c);
         if (c.aceita()) decodificaPecas(c);
@@ -44,8 +44,8 @@ bool TThreadLeitura::cicloCaixa() {
       }
       if (c.aceita()) {
         // The answer goes once the box is committed and its label printed: a box whose label
-        // failed gets only its error answer.
-        fonte_->responder(QStringLiteral("200: Transação OK"));
+        // failed gets only its error answer. Once it went out the box owes nothing more.
+        if (fonte_->responder(kRespostaOk)) passos_->conclusao.respostaEnviada(c.vIdLoteEntrada);
         fonte_->Aguardando();
         janela_.postarAtualizar();
       }
@@ -80,12 +80,13 @@ bool TThreadLeitura::cicloCaixa() {
   return true;
 }
 
-void TThreadLeitura::preEtiquetaUtilizadaOuReimpressa(Caixa& c) {
+void TThreadLeitura::preEtiquetaUtilizadaOuCompletada(Caixa& c) {
   if (!preEtiquetaUtilizada(*Q_Aux, c)) return;
-  // A box registered without its label gets it now instead of being refused, unless its
-  // controller has given up on it: the label would come out with no box under it.
+  // A registered box that still owes its label or its answer gets them now instead of being
+  // refused, unless its controller has given up on it: the label would come out with no box
+  // under it.
   if (c.leitura.prazo.vencido()) c.vERRO = kLeituraExpirada;
-  else if (!reimprimeEtiquetaPendente(c, passos_->registro, *Q_LinhaProducao)) c.vERRO = erros::ERROR_0005;
+  else if (!completaCaixa(c, passos_->registro, passos_->conclusao, *Q_LinhaProducao)) c.vERRO = erros::ERROR_0005;
 }
 
 void TThreadLeitura::ordemDaCaixa(Caixa& c) {
@@ -119,7 +120,10 @@ void TThreadLeitura::caminhoErro(Caixa& c) {
   const bool impressoraRecusou = c.impressora && c.impressora->tipo == SinalSaude::Tipo::Falhou;
   if (c.vImprimiEtiquetaErro == 1 && !falhaPLC && !impressoraRecusou)
     passos_->registro.ImpressaoErro(c, 1, c.ordem.idioma_padrao, idErro);
-  fonte_->responder(QStringLiteral("400: ") + c.vERRO);
+  // A controller that waits for its answer and did not get this one (the error label's pause can
+  // carry the box past its deadline) was told nothing: the row must not say it was refused.
+  if (!fonte_->responder(QStringLiteral("400: ") + c.vERRO) && c.fonte.respondeCaixa)
+    passos_->log.marcarSemResposta(idErro.toLongLong(), kLeituraExpirada + QStringLiteral(" - ") + c.vERRO);
   fonte_->Aguardando();
   janela_.postarAtualizar();
 }

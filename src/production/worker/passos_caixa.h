@@ -1,6 +1,7 @@
 #pragma once
 
 #include "production/ambiente_caixa.h"
+#include "production/registration/conclusao_caixa.h"
 #include "production/registration/registro_caixa.h"
 #include "production/registration/registro_producao.h"
 #include "production/rules/lotes.h"
@@ -14,7 +15,7 @@ namespace pa::production {
 struct PassosCaixa {
   PassosCaixa(db::Connection& conexao, const ContextoLinha& contexto, std::function<void(const QString&)> monitoragem)
       : ambiente{conexao, contexto, std::move(monitoragem)}, log(conexao), ordem(ambiente), pesos(ambiente), lotes(ambiente),
-        registro(ambiente, log) {}
+        conclusao(ambiente), registro(ambiente, log, conclusao) {}
   PassosCaixa(const PassosCaixa&) = delete;
   PassosCaixa& operator=(const PassosCaixa&) = delete;
 
@@ -23,6 +24,7 @@ struct PassosCaixa {
   OrdemProducao ordem;
   Pesos pesos;
   Lotes lotes;
+  ConclusaoCaixa conclusao;
   RegistroCaixa registro;
 };
 

@@ -70,7 +70,7 @@ private:
   void fimExecucao();
   // One box, from its reading to its outcome; false when it ended the run through the fault path.
   bool cicloCaixa();
-  void preEtiquetaUtilizadaOuReimpressa(Caixa& c);  // step 8
+  void preEtiquetaUtilizadaOuCompletada(Caixa& c);   // step 8
   void ordemDaCaixa(Caixa& c);                       // step 12
   void regrasDaCaixa(Caixa& c);                      // steps 13 and 14
   void caminhoErro(Caixa& c);

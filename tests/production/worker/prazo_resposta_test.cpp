@@ -14,6 +14,8 @@
 #include <libpq-fe.h>
 
 #include <atomic>
+#include <thread>
+#include <vector>
 #include <chrono>
 #include <memory>
 
@@ -112,4 +114,59 @@ TEST_F(PrazoResposta, CaixaQueVenceDentroDoRegistroNaoFicaRegistradaNemRespondid
   EXPECT_EQ(contagem(QStringLiteral("select count(*) from tovra_pcp.producao_automatica where id_pre_etiqueta = 1000300001")), 1);
   EXPECT_EQ(impressora.etiquetas().size(), 1u);
   EXPECT_FALSE(estacao->janela.erroThread);
+}
+
+TEST_F(PrazoResposta, CaixaSegurandoNoBancoOuEhRegistradaERespondidaOuNaoFicaRegistrada) {
+  // The controller gives up after 1.2 s; every label is followed by its 800 ms pause; another
+  // program holds the box table for a while as each box is registered.
+  labels::configuracaoEtiquetas().pausaEntreEtiquetasMs = 800;
+  const quint16 porta = pa::test::portaLivre();
+  banco->exec(QStringLiteral("update tovra_pcp.linha_producao set port_automatizacao = %1 where id_linha_producao = 3").arg(porta).toStdString());
+  estacao = std::make_unique<Estacao>();
+  estacao->janela.ctx.link.answerDeadlineMs = 1200;
+  ASSERT_TRUE(estacao->inicia(banco->conninfo(), 3, porta, QStringLiteral("ESTACAO-DEMO")));
+  std::unique_ptr<PGconn, decltype(&PQfinish)> outro(PQconnectdb(banco->conninfo().c_str()), &PQfinish);
+  ASSERT_EQ(PQstatus(outro.get()), CONNECTION_OK);
+
+  const std::vector<int> travasMs = {0, 100, 300, 450, 600, 800, 1100};
+  int registradas = 0;
+  for (std::size_t i = 0; i < travasMs.size(); ++i) {
+    const qint64 pre = 1000300001 + qint64(i);
+    SCOPED_TRACE(travasMs[i]);
+    PQclear(PQexec(outro.get(), "begin; lock table tovra_pcp.lote_entrada in exclusive mode"));
+    const int antes = estacao->janela.atualizacoes;
+    envia(leitura(100102, pre, QStringLiteral("07"), QStringLiteral("20800g")));
+    std::thread solta([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(travasMs[i]));
+      PQclear(PQexec(outro.get(), "commit"));
+    });
+    QByteArray recebido;
+    const bool fim = esperar([&] {
+      recebido += estacao->controlador->readAll();
+      return estacao->janela.atualizacoes > antes;
+    }, 30000);
+    solta.join();
+    ASSERT_TRUE(fim);
+    esperar([&] { recebido += estacao->controlador->readAll(); return false; }, 100);
+    const qint64 caixas = contagem(QStringLiteral("select count(*) from tovra_pcp.conclusao_caixa c join tovra_pcp.lote_entrada l"
+                                                  " using (id_lote_entrada) where c.id_pre_etiqueta = %1").arg(pre));
+    const qint64 devendoResposta = contagem(QStringLiteral("select count(*) from tovra_pcp.conclusao_caixa where id_pre_etiqueta = %1"
+                                                           " and resposta_devida = 1").arg(pre));
+    // Told "200" only for a box that is stored and owes nothing; a stored box that was not told
+    // says it still owes the answer, to be completed when the box comes back; nothing else is said.
+    if (recebido == kOk) {
+      EXPECT_EQ(caixas, 1);
+      EXPECT_EQ(devendoResposta, 0);
+    } else {
+      EXPECT_TRUE(recebido.isEmpty()) << recebido.toStdString();
+      EXPECT_EQ(caixas, devendoResposta);
+    }
+    registradas += int(caixas);
+    // Held past what is left for its label: never committed, whatever the machine's load.
+    if (travasMs[i] + 800 > 1200) {
+      EXPECT_EQ(caixas, 0);
+    }
+  }
+  EXPECT_GT(registradas, 0);
+  EXPECT_EQ(contagem(QStringLiteral("select count(*) from tovra_pcp.lote_entrada")), registradas);
 }

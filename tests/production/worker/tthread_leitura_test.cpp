@@ -240,13 +240,12 @@ TEST_F(WorkerTest, CaixaDeLinhaInativaTemAEtiquetaDeErroDaLinhaDaEstacao) {
   EXPECT_EQ(registros()[0].idLinha, 11);  // the row keeps the pre-label's line
 }
 
-TEST_F(WorkerTest, LeituraRepetidaRecebeARespostaDaPrimeiraSemSerOutraCaixa) {
+TEST_F(WorkerTest, LeituraRecusadaRepetidaEhJulgadaDeNovo) {
   iniciaTorfresma();
   enviaEEspera(leitura("1000000099"));
-  // The answer got lost; the controller sends the same reading again and waits for it.
-  envia(leitura("1000000099"));
-  ASSERT_TRUE(esperar([&] { return respostas == r400(erros::ERROR_0004) + r400(erros::ERROR_0004); }))
-      << respostas.toStdString();
+  // Sent again after its refusal: what refused it may no longer hold, so it is judged again, with
+  // a row of its own.
+  enviaEEspera(leitura("1000000099"));
   // Passes every reading check; the line has no process type, so no order search: no order.
   enviaEEspera(leitura("1000000001"));
   enviaEEspera(leitura("1000000098"));
@@ -254,11 +253,13 @@ TEST_F(WorkerTest, LeituraRepetidaRecebeARespostaDaPrimeiraSemSerOutraCaixa) {
       r400(erros::ERROR_0004) + r400(erros::ERROR_0004) + r400(erros::ERROR_0006) + r400(erros::ERROR_0004);
   ASSERT_TRUE(esperar([&] { return respostas.size() >= esperado.size(); }));
   EXPECT_EQ(respostas, esperado);
-  const QList<Linha> l = registros();  // the repeat is no box of its own
-  ASSERT_EQ(l.size(), 3);
+  const QList<Linha> l = registros();
+  ASSERT_EQ(l.size(), 4);
   EXPECT_EQ(l[0].stringPlc, leitura("1000000099"));
-  EXPECT_EQ(l[1].mensagem, erros::ERROR_0006);
-  EXPECT_EQ(l[2].stringPlc, leitura("1000000098"));
+  EXPECT_EQ(l[1].stringPlc, leitura("1000000099"));
+  EXPECT_EQ(l[1].mensagem, erros::ERROR_0004);
+  EXPECT_EQ(l[2].mensagem, erros::ERROR_0006);
+  EXPECT_EQ(l[3].stringPlc, leitura("1000000098"));
 }
 
 TEST_F(WorkerTest, ErroRepetidoDoControladorContaCadaVez) {
