@@ -317,7 +317,7 @@ void RegistroCaixa::imprimeEtiquetaCaixa(Caixa& c, const std::function<labels::T
   }
 }
 
-bool RegistroCaixa::ImpressaoErro(const Caixa& c, int qtd, double idiomaEtiqueta, const QString& numeroCaixa) {
+bool RegistroCaixa::ImpressaoErro(Caixa& c, int qtd, double idiomaEtiqueta, const QString& numeroCaixa) {
   try {
     labels::TEtiqueta etq;
     etq.usaSpoolImpressora = true;
@@ -329,6 +329,7 @@ bool RegistroCaixa::ImpressaoErro(const Caixa& c, int qtd, double idiomaEtiqueta
     etq.idIdioma = idiomaEtiqueta != 0 ? idiomaEtiqueta : 14.0;
     auto job = labels::TGeraEtiquetaTesteira::CriarEtq(a_.conexao, etq);
     job->aguardarTermino();
+    if (job->copiasImpressas() > 0 && !c.impressora) c.impressora = SinalSaude::respondeu();
     return true;
   } catch (const std::exception& e) {
     a_.Monitoragem(QStringLiteral("Etiqueta de erro: ") + QString::fromUtf8(e.what()));

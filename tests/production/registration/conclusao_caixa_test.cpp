@@ -77,6 +77,24 @@ protected:
     q.open();
     return q.eof() ? QString() : q.field(0).asString();
   }
+  // Sends a reading and lets its controller give up once the printer took the reading's label
+  // (the label's pause still running); returns what the controller got by the end of the box.
+  QByteArray respostaComPrazoVencidoNaEtiqueta(Estacao& e, const QString& texto) {
+    const int antes = e.janela.atualizacoes;
+    const std::size_t etiquetas = impressora.etiquetas().size();
+    e.controlador->write(peripherals::paraCodigoSistema(texto));
+    e.controlador->flush();
+    // The link reads on this thread: its event loop keeps turning while the label is awaited.
+    if (!esperar([&] { return impressora.etiquetas().size() > etiquetas; }, 20000)) return "sem etiqueta";
+    adiantamentoMs += 120000;
+    QByteArray recebido;
+    if (!esperar([&] {
+          recebido += e.controlador->readAll();
+          return e.janela.atualizacoes > antes;
+        }, 20000))
+      return "sem resultado";
+    return recebido;
+  }
   int caixasNasEtiquetas(const QString& numero) const {
     int n = 0;
     for (const QByteArray& e : impressora.etiquetas()) n += e.contains(("Caixa: " + numero).toUtf8());
@@ -126,19 +144,8 @@ TEST_F(ConclusaoCaixa, CaixaEtiquetadaCujaRespostaChegouTardeEhRespondidaDeNovoS
   // The printer takes the label, then the pause runs past the controller's time-out.
   labels::configuracaoEtiquetas().pausaEntreEtiquetasMs = 1500;
   Estacao& e = inicia();
-  const QString primeira = leitura(100102, 1000300001, QStringLiteral("07"), QStringLiteral("20800g"));
-  const int antes = e.janela.atualizacoes;
-  e.controlador->write(peripherals::paraCodigoSistema(primeira));
-  e.controlador->flush();
-  // The link reads on this thread: its event loop keeps turning while the label is awaited.
-  ASSERT_TRUE(esperar([&] { return !impressora.etiquetas().empty(); }, 20000));
-  adiantamentoMs += 120000;
-  QByteArray recebido;
-  ASSERT_TRUE(esperar([&] {
-    recebido += e.controlador->readAll();
-    return e.janela.atualizacoes > antes;
-  }, 20000));
-  EXPECT_TRUE(recebido.isEmpty()) << recebido.toStdString();
+  EXPECT_EQ(respostaComPrazoVencidoNaEtiqueta(e, leitura(100102, 1000300001, QStringLiteral("07"), QStringLiteral("20800g"))),
+            QByteArray());
   EXPECT_EQ(devido(1000300001), QStringLiteral("0/1"));
 
   // Fed again (weighed anew): it is that box; told "200", no second label, no second box.
@@ -180,18 +187,8 @@ TEST_F(ConclusaoCaixa, RecusaCujaRespostaNaoSaiuFicaNoLogComoSemResposta) {
   // The error label's pause carries the refused box past its controller's time-out.
   labels::configuracaoEtiquetas().pausaEntreEtiquetasMs = 1500;
   Estacao& e = inicia();
-  const QString desconhecida = leitura(100102, 1000399999, QStringLiteral("07"), QStringLiteral("20800g"));
-  const int antes = e.janela.atualizacoes;
-  e.controlador->write(peripherals::paraCodigoSistema(desconhecida));
-  e.controlador->flush();
-  ASSERT_TRUE(esperar([&] { return !impressora.etiquetas().empty(); }, 20000));
-  adiantamentoMs += 120000;
-  QByteArray recebido;
-  ASSERT_TRUE(esperar([&] {
-    recebido += e.controlador->readAll();
-    return e.janela.atualizacoes > antes;
-  }, 20000));
-  EXPECT_TRUE(recebido.isEmpty()) << recebido.toStdString();
+  EXPECT_EQ(respostaComPrazoVencidoNaEtiqueta(e, leitura(100102, 1000399999, QStringLiteral("07"), QStringLiteral("20800g"))),
+            QByteArray());
   EXPECT_EQ(contagem(QStringLiteral("select count(*) from tovra_pcp.producao_automatica where mensagem_erro = '%1'")
                          .arg(QStringLiteral("Leitura expirada sem resposta - ") + erros::ERROR_0004)),
             1);

@@ -363,8 +363,9 @@ TEST_F(RegistroCaixa, NumeroDeCaixaQueNaoSeFazNaoGravaNada) {
   EXPECT_EQ(valor(QStringLiteral("select count(*) from tovra_pcp.lote_entrada")).toLongLong(), 0);
   EXPECT_EQ(valor(QStringLiteral("select count(*) from tovra_pcp.producao_automatica where id_lote_entrada is not null")).toLongLong(), 0);
   for (const QString& etq : etiquetas()) EXPECT_FALSE(etq.contains(QStringLiteral("Caixa:"))) << etq.toStdString();
-  // No label reached the printer: it is not the printer's failure.
-  EXPECT_FALSE(sinalDaImpressora(estacao().janela));
+  // No box label was made: that is no failure of the printer, which took the box's error label.
+  ASSERT_TRUE(estacao().janela.esperarPostagem([&] { return sinalDaImpressora(estacao().janela).has_value(); }, 5000ms));
+  EXPECT_EQ(sinalDaImpressora(estacao().janela)->tipo, SinalSaude::Tipo::Respondeu);
 }
 
 TEST_F(RegistroCaixa, SessaoPerdidaNoMeioDoRegistroNaoDeixaMeiaCaixaNemDuplicata) {

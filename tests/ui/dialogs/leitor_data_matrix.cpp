@@ -17,8 +17,9 @@ QStringList lerDataMatrix(const QImage& imagem, int maximo) {
   if (!img) return lidos;
   DmtxDecode* dec = dmtxDecodeCreate(img, 1);
   for (int i = 0; dec && i < maximo; ++i) {
-    DmtxTime limite = dmtxTimeAdd(dmtxTimeNow(), 5000);
-    DmtxRegion* reg = dmtxRegionFindNext(dec, &limite);
+    // No time limit: the search ends when the page is scanned, and a loaded machine must not make
+    // it miss symbols that are there.
+    DmtxRegion* reg = dmtxRegionFindNext(dec, nullptr);
     if (!reg) break;
     if (DmtxMessage* msg = dmtxDecodeMatrixRegion(dec, reg, DmtxUndefined)) {
       lidos << QString::fromLatin1(reinterpret_cast<const char*>(msg->output), static_cast<int>(msg->outputIdx));
