@@ -9,6 +9,7 @@
 #include "ui/window/acompanhamento_turno.h"
 #include "ui/window/painel_turno.h"
 
+#include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <algorithm>
