@@ -279,6 +279,10 @@
         <translation>reader disconnected</translation>
     </message>
     <message>
+        <source>impressora recusando as etiquetas</source>
+        <translation>printer refusing the labels</translation>
+    </message>
+    <message>
         <source>conexão com a esteira perdida</source>
         <translation>conveyor connection lost</translation>
     </message>

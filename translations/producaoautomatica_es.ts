@@ -279,6 +279,10 @@
         <translation>lector desconectado</translation>
     </message>
     <message>
+        <source>impressora recusando as etiquetas</source>
+        <translation>impresora rechazando las etiquetas</translation>
+    </message>
+    <message>
         <source>conexão com a esteira perdida</source>
         <translation>conexión con la cinta perdida</translation>
     </message>

@@ -260,14 +260,21 @@ void runRobot(QLibrary& module, const RobotOptions& options) {
     // for one) is printed and acknowledged, as the operator would, instead of holding the line.
     auto* leitorMensagens = new QTimer(janela.data());
     QObject::connect(leitorMensagens, &QTimer::timeout, [] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (!modal || modal->objectName() == QLatin1String("F_Preview")) return;
+      // The label job's message window is not modal (it never holds the line), so it is looked
+      // for by its name.
+      QWidget* mensagem = QApplication::activeModalWidget();
+      if (!mensagem || mensagem->objectName() == QLatin1String("F_Preview")) {
+        mensagem = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+          if (w->isVisible() && w->objectName() == QLatin1String("TF_MensagemPadrao")) mensagem = w;
+      }
+      if (!mensagem) return;
       QStringList textos;
-      for (const QLabel* l : modal->findChildren<QLabel*>())
+      for (const QLabel* l : mensagem->findChildren<QLabel*>())
         if (!l->text().trimmed().isEmpty()) textos << l->text().trimmed();
       std::printf("MESSAGE %s\n", qPrintable(textos.join(QLatin1Char(' '))));
       std::fflush(stdout);
-      modal->close();
+      mensagem->close();
     });
     leitorMensagens->start(500);
     const int ms = static_cast<int>(*options.runForSeconds * 1000.0);

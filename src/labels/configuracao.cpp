@@ -20,6 +20,10 @@ ConfiguracaoEtiquetas lerConfiguracaoEtiquetas(const QString& arquivo) {
   if (ok && tempo > 0) c.tempoLimiteImpressoraMs = tempo;
   const int pausa = s.value(QStringLiteral("pausa_entre_etiquetas_ms")).toInt(&ok);
   if (ok && pausa >= 0 && pausa <= 60000) c.pausaEntreEtiquetasMs = pausa;
+  const int falhas = s.value(QStringLiteral("falhas_para_parar")).toInt(&ok);
+  if (ok && falhas >= 0 && falhas <= 1000) c.falhasParaParar = falhas;
+  const int impressora = s.value(QStringLiteral("tempo_impressora_ms")).toInt(&ok);
+  if (ok && impressora >= 0 && impressora <= 60000) c.tempoImpressoraMs = impressora;
   c.pastaEtiquetas = s.value(QStringLiteral("pasta")).toString().trimmed();
   c.arquivoSomErro = s.value(QStringLiteral("som_erro")).toString().trimmed();
   return c;

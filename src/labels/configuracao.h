@@ -19,6 +19,11 @@ struct ConfiguracaoEtiquetas {
   QString pastaEtiquetas;
   // Wave file played with an operator message; when it does not exist, the system beep.
   QString arquivoSomErro;
+  // Box labels the printer refused in a row after which the line stops; 0: it never stops for them.
+  int falhasParaParar = 3;
+  // How long the printer takes a label, for the time a box's label step needs; 0: measured on the
+  // labels sent lately.
+  int tempoImpressoraMs = 0;
 };
 
 ConfiguracaoEtiquetas& configuracaoEtiquetas();
@@ -28,6 +33,7 @@ ConfiguracaoEtiquetas& configuracaoEtiquetas();
 //   tamanho_maximo_etiqueta = characters     tempo_limite_impressora_ms = milliseconds
 //   pausa_entre_etiquetas_ms = 0 to 60000     pasta = folder of the label files
 //   som_erro = wave file of the operator messages
+//   falhas_para_parar = 0 (never) to 1000     tempo_impressora_ms = 0 (measured) to 60000
 ConfiguracaoEtiquetas lerConfiguracaoEtiquetas(const QString& arquivo);
 
 }  // namespace pa::labels

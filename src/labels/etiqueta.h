@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 namespace pa::labels {
 
 // A label request: what the requester knows of the box, copied into the label job. Starts all
@@ -44,6 +46,9 @@ struct TEtiqueta {
   QVariant idPallet;
   QVariant idGancheira;
   QString rastreabilidade;
+  // Whether the label is no longer wanted (its box's answer deadline has passed): asked right
+  // before each copy goes to the printer, on the job's thread; empty: always wanted.
+  std::function<bool()> vencida;
 };
 
 }  // namespace pa::labels

@@ -10,8 +10,9 @@
 #include "labels/layout_registro.h"
 #include "labels/numero_caixa.h"
 #include "labels/parametros_etiqueta.h"
+#include "labels/saida_prazo.h"
 #include "labels/textos_mensagens.h"
-#include "module/rotinas.h"
+#include "labels/uso_layout.h"
 
 #include <QFile>
 #include <QLoggingCategory>
@@ -74,7 +75,7 @@ TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(db::Connection& conexao, const TEti
     : etiqueta(etq),
       conexao_(conexao),
       mensagens_(mensagens ? std::move(mensagens) : mensagensOperador()),
-      fabrica_(fabrica ? std::move(fabrica) : FabricaSaida(abrirSaida)) {}
+      fabrica_(fabricaComPrazo(fabrica ? std::move(fabrica) : FabricaSaida(abrirSaida), etq.vencida, naoEnviada_)) {}
 
 TGeraEtiquetaTesteira::~TGeraEtiquetaTesteira() {
   if (thread_.joinable()) thread_.join();
@@ -129,6 +130,11 @@ void TGeraEtiquetaTesteira::avisarLayout(const QString& aviso) {
   if (!avisosLayout_.contains(aviso)) avisosLayout_ << aviso;
 }
 
+bool TGeraEtiquetaTesteira::naoEnviadaPorPrazo() const {
+  std::lock_guard lock(estado_);
+  return terminado_ && vencida_;
+}
+
 void TGeraEtiquetaTesteira::impressoraFalhou(const QString& texto) {
   {
     std::lock_guard lock(estado_);
@@ -139,6 +145,7 @@ void TGeraEtiquetaTesteira::impressoraFalhou(const QString& texto) {
 
 void TGeraEtiquetaTesteira::executar() {
   bool todas = true;
+  bool vencida = false;
   int impressas = 0;
   {
     // Port output of every job in the process goes one job at a time; the lock is released on
@@ -148,9 +155,15 @@ void TGeraEtiquetaTesteira::executar() {
     try {
       etiqueta.iteracaoEtiquetas = 0;
       if (etiqueta.qtdEtiquetas <= 0) etiqueta.qtdEtiquetas = 1;
-      for (int copia = 0; copia < etiqueta.qtdEtiquetas && !abortar_; ++copia) {
+      for (int copia = 0; copia < etiqueta.qtdEtiquetas && !abortar_ && !vencida; ++copia) {
+        // The wait for the print lock is where time passes: a label no longer wanted is not even made.
+        if (etiqueta.vencida && etiqueta.vencida()) {
+          vencida = true;
+          break;
+        }
         ++etiqueta.iteracaoEtiquetas;
         etiquetaImpressa = false;
+        naoEnviada_ = false;
         if (etiqueta.numeroCaixa.toUpper() != QLatin1String("ISENTO") && (etiqueta.numeroCaixa.isEmpty() || copia > 0)) {
           try {
             etiqueta.numeroCaixa = gerarNumeroCaixa(conexao_, etiqueta);
@@ -169,6 +182,11 @@ void TGeraEtiquetaTesteira::executar() {
           mostrar(QString::fromUtf8(e.what()), 20);
           etiquetaImpressa = false;
         }
+        if (naoEnviada_) {
+          // Its output dropped it at the last moment: not printed, and no fault of the printer.
+          etiquetaImpressa = false;
+          vencida = true;
+        }
         if (etiquetaImpressa) {
           ++impressas;
           {
@@ -180,7 +198,7 @@ void TGeraEtiquetaTesteira::executar() {
           todas = false;
         }
       }
-      if (abortar_) todas = false;
+      if (abortar_ || vencida) todas = false;
     } catch (const std::exception& e) {
       qCWarning(lcJob) << "label job:" << e.what();
       todas = false;
@@ -191,6 +209,7 @@ void TGeraEtiquetaTesteira::executar() {
   std::lock_guard lock(estado_);
   todas_ = todas && impressas == etiqueta.qtdEtiquetas;
   impressas_ = impressas;
+  vencida_ = vencida;
   final_ = etiqueta;
   terminado_ = true;
   terminou_.notify_all();
@@ -360,7 +379,6 @@ bool TGeraEtiquetaTesteira::imprimirRegistro(double idLayout, const QString& tex
 
   // Output: a label file that was not written whole is never sent.
   try {
-    if (idLayout != 0) module::AtualizaDataUtilizacaoLayout(conexao_, idLayout);
     if (!Impressaodll && !arquivo.isEmpty()) {
       if (!pronto)
         resultado = false;
@@ -376,6 +394,9 @@ bool TGeraEtiquetaTesteira::imprimirRegistro(double idLayout, const QString& tex
   }
   if (!arquivo.isEmpty()) QFile::remove(arquivo);
   Impressaodll = false;
+  // The layout's mark of use comes after the label: bookkeeping never holds up a label on a
+  // session that is coming back, nor turns a label the printer took into a failed one.
+  marcarUsoLayout(conexao_, idLayout);
   return resultado;
 }
 

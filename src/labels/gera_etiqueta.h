@@ -65,6 +65,10 @@ public:
   // After the end: what the job found wrong with its layouts without refusing them (a ^CI that
   // contradicts the bytes the label goes out in), each once; already in the module's log.
   QStringList avisosLayout() const;
+  // After the end: a copy was not sent because the request was no longer wanted when its bytes
+  // would have gone to the printer (TEtiqueta::vencida); it and the copies after it were dropped.
+  // No printer failure: nobody was told, and falhaImpressora() stays as it was.
+  bool naoEnviadaPorPrazo() const;
 
   // -- job's thread
   // Prints one copy with the request's layout; true when the label reached the printer whole.
@@ -99,6 +103,7 @@ private:
   FabricaSaida fabrica_;
   std::thread thread_;
   bool abortar_ = false;
+  bool naoEnviada_ = false;  // the current copy's output dropped it: no longer wanted
   int impressas_ = 0;
 
   mutable std::mutex estado_;
@@ -108,6 +113,7 @@ private:
   TEtiqueta final_;
   QString falhaImpressora_;
   QStringList avisosLayout_;
+  bool vencida_ = false;
 };
 
 }  // namespace pa::labels

@@ -8,6 +8,7 @@
 #include "labels/erros.h"
 #include "labels/expansao.h"
 #include "labels/impressao.h"
+#include "labels/uso_layout.h"
 #include "module/rotinas.h"
 
 #include "db/value_codec.h"
@@ -276,7 +277,7 @@ bool TParametrosEtiquetaList::ImprimirLayout(db::Connection& conexao, const QStr
     for (int c = 0; c < colunas.size(); ++c) linha.push_back({colunas[c], dados.field(c).asString()});
     const QString texto = expandirModelo(modelo, linha, limite);
     if (EnviarImpressora(texto, portaImpressora, fabrica)) ++enviadas_;
-    module::AtualizaDataUtilizacaoLayout(conexao, idLayout);
+    marcarUsoLayout(conexao, idLayout);
   }
   return true;
 }

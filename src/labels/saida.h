@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
 
 namespace pa::labels {
@@ -34,6 +35,17 @@ public:
   // Why this output has nowhere to send to right now; empty when it has somewhere. Asked before a
   // label file is read, so that a missing printer is what the operator hears of first.
   virtual QString semDestino() const { return {}; }
+
+  // Asked by an output that first has to reach its printer (a network printer's connection), once
+  // it has, right before the first byte goes: false drops the label, and enviar() returns with
+  // nothing sent. Reaching a printer is where a send spends its time.
+  void definirAntesDosBytes(std::function<bool()> aindaQuer) { aindaQuer_ = std::move(aindaQuer); }
+
+protected:
+  bool aindaQuer() const { return !aindaQuer_ || aindaQuer_(); }
+
+private:
+  std::function<bool()> aindaQuer_;
 };
 
 }  // namespace pa::labels

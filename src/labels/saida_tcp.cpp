@@ -48,6 +48,8 @@ void SaidaTcp::enviar(const QByteArray& bytes) {
   }
   Descritor fd(conectado);
   if (fd.get() < 0) throw ErroSaida(FaseSaida::Abrir, alvo + QStringLiteral(": ") + ultimoErro);
+  // Closed with nothing sent, the connection prints nothing.
+  if (!aindaQuer()) return;
 
   escreverTudo(fd.get(), bytes, limite, true);
   // End of data; a raw printer answers it by closing its side once it has taken the job.

@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <mutex>
+
 namespace pa::labels {
 namespace {
 
@@ -398,6 +401,113 @@ TEST_F(JobTest, AnExceptionInAPrintStepReleasesTheLockAndTheWaiter) {
   EXPECT_TRUE(gravadas_.etiquetas().empty());
   std::unique_lock trava(travaImpressao(), std::try_to_lock);
   EXPECT_TRUE(trava.owns_lock());
+}
+
+// The layout's mark of use is bookkeeping: when it fails after the printer took the label (the
+// session that just died, a call refused), the label still counts as printed, nothing is shown,
+// and the mark is made at the next label.
+TEST_F(JobTest, AFailedMarkOfUseNeverFailsAPrintedLabel) {
+  for (const double layout : {10.0, 15.0}) {  // template, and record in Unicode mode (sent before the mark)
+    SCOPED_TRACE(layout);
+    db_->exec("UPDATE tovra_ven.layout_exp SET data_utilizacao = NULL WHERE id_layout_exp IN (10, 15);"
+              "ALTER PROCEDURE pkg_layout_exp.setar_data_utilizacao(numeric) RENAME TO setar_data_utilizacao_fora");
+    const std::size_t antes = gravadas_.etiquetas().size();
+    auto job = rodar(pedido(layout));
+    db_->exec("ALTER PROCEDURE pkg_layout_exp.setar_data_utilizacao_fora(numeric) RENAME TO setar_data_utilizacao");
+    EXPECT_TRUE(job->todasImpressas());
+    EXPECT_EQ(job->copiasImpressas(), 1);
+    EXPECT_EQ(gravadas_.etiquetas().size(), antes + 1);
+    EXPECT_TRUE(mensagens_->textos().isEmpty()) << mensagens_->textos().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(job->falhaImpressora().isEmpty());
+    EXPECT_TRUE(valor("select data_utilizacao from tovra_ven.layout_exp where id_layout_exp = " + std::to_string(int(layout))).isEmpty());
+
+    // The next label, of another layout, makes the mark that was missed too.
+    EXPECT_TRUE(rodar(pedido(layout == 10 ? 15 : 10))->todasImpressas());
+    EXPECT_EQ(valor("select count(*) from tovra_ven.layout_exp where id_layout_exp IN (10, 15) and data_utilizacao is not null"),
+              QStringLiteral("2"));
+  }
+}
+
+// A label no longer wanted (its box's controller gave up) is not sent, whenever that became so:
+// before the job took the print lock, between the start of a copy and its bytes, or after the
+// first of three copies. It is no printer failure: no message, no reason, no pause.
+TEST_F(JobTest, ALabelNoLongerWantedIsNotSent) {
+  configuracaoEtiquetas().pausaEntreEtiquetasMs = 0;
+  struct Caso {
+    const char* nome;
+    int copias;
+    int perguntasAteVencer;  // the request says it is still wanted this many times
+    int enviadas;
+  };
+  const Caso casos[] = {
+      {"já vencida", 1, 0, 0},
+      {"vence entre o início da cópia e o envio", 1, 1, 0},
+      {"vence depois da primeira de três cópias", 3, 2, 1},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const std::size_t antes = gravadas_.etiquetas().size();
+    auto perguntas = std::make_shared<int>(0);
+    TEtiqueta e = pedido(10);
+    e.qtdEtiquetas = c.copias;
+    e.vencida = [perguntas, limite = c.perguntasAteVencer] { return (*perguntas)++ >= limite; };
+    auto job = rodar(e);
+    EXPECT_FALSE(job->todasImpressas());
+    EXPECT_TRUE(job->naoEnviadaPorPrazo());
+    EXPECT_EQ(job->copiasImpressas(), c.enviadas);
+    EXPECT_EQ(gravadas_.etiquetas().size(), antes + std::size_t(c.enviadas));
+    EXPECT_TRUE(job->falhaImpressora().isEmpty());
+    EXPECT_TRUE(mensagens_->textos().isEmpty()) << mensagens_->textos().join(QLatin1Char('|')).toStdString();
+  }
+
+  // The network printer took its time to accept the connection: asked again once it did, the
+  // label goes no further, and the printer gets an empty connection that prints nothing.
+  {
+    const int conexoes = impressora_.conexoes();
+    auto perguntas = std::make_shared<int>(0);
+    TEtiqueta e = pedido(10);
+    e.vencida = [perguntas] { return (*perguntas)++ >= 2; };  // the copy, the send, then connected
+    auto job = rodarNaPorta(e);
+    EXPECT_TRUE(job->naoEnviadaPorPrazo());
+    EXPECT_EQ(job->copiasImpressas(), 0);
+    EXPECT_TRUE(job->falhaImpressora().isEmpty());
+    EXPECT_TRUE(mensagens_->textos().isEmpty()) << mensagens_->textos().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(*perguntas, 3);
+    // The next label, still wanted, is the only one the printer got.
+    e.vencida = {};
+    e.numeroCaixa = QStringLiteral("ISENTO");
+    EXPECT_TRUE(rodarNaPorta(e)->todasImpressas());
+    ASSERT_TRUE(impressora_.aguardarEtiquetas(1, kLimiteMs));
+    EXPECT_EQ(impressora_.etiquetas(), std::vector<QByteArray>{QByteArrayLiteral("^XAISENTO^XZ\r\n")});
+    // Accepted in turn: the empty connection came before the label's.
+    EXPECT_EQ(impressora_.conexoes(), conexoes + 2);
+  }
+
+  // The time passes while another job holds the print lock.
+  bool vencida = false;
+  std::mutex m;
+  TEtiqueta e = pedido(10);
+  e.vencida = [&] {
+    std::lock_guard lock(m);
+    return vencida;
+  };
+  std::unique_lock trava(travaImpressao());
+  auto job = TGeraEtiquetaTesteira::CriarEtq(conexao(), e, mensagens_, gravadas_.fabrica());
+  {
+    std::lock_guard lock(m);
+    vencida = true;
+  }
+  const std::size_t antes = gravadas_.etiquetas().size();
+  trava.unlock();
+  ASSERT_TRUE(job->aguardarTermino(std::chrono::milliseconds(kLimiteMs)));
+  EXPECT_TRUE(job->naoEnviadaPorPrazo());
+  EXPECT_EQ(gravadas_.etiquetas().size(), antes);
+
+  // Still wanted: printed as ever, and the job says nothing of a deadline.
+  e.vencida = [] { return false; };
+  job = rodar(e);
+  EXPECT_TRUE(job->todasImpressas());
+  EXPECT_FALSE(job->naoEnviadaPorPrazo());
 }
 
 class JobCupsTest : public JobTest {

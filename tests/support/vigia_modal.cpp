@@ -2,9 +2,12 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+
+#include <gtest/gtest.h>
 
 namespace pa::test {
 
@@ -27,6 +30,13 @@ bool VigiaModal::eventFilter(QObject* alvo, QEvent* e) {
     }
   }
   return QObject::eventFilter(alvo, e);
+}
+
+void falharNoModal(QWidget* modal) {
+  QString textos;
+  for (const QLabel* l : modal->findChildren<QLabel*>()) textos += l->text() + QLatin1Char(' ');
+  ADD_FAILURE() << "modal: " << modal->windowTitle().toStdString() << ": " << textos.toStdString();
+  modal->close();
 }
 
 }  // namespace pa::test

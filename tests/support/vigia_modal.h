@@ -22,4 +22,8 @@ private:
   std::function<void(QWidget*)> acao_;
 };
 
+// For a VigiaModal where no modal window belongs (nobody is at the screen): one that shows up
+// fails the test, with its title and texts, and is closed.
+void falharNoModal(QWidget* modal);
+
 }  // namespace pa::test

@@ -8,6 +8,7 @@
 #include "labels/configuracao.h"
 #include "labels/gera_etiqueta.h"
 #include "labels/numero_caixa.h"
+#include "labels/tempo_etapa.h"
 #include "module/rotinas.h"
 #include "production/erros_producao.h"
 #include "production/registration/trava_caixa.h"
@@ -101,12 +102,6 @@ const QString& sqlConcluiItem() {
   return s;
 }
 
-
-// How long the label step of `copias` copies takes on this line, from the end of the COMMIT to the
-// answer.
-std::chrono::milliseconds tempoEtapaEtiqueta(int copias) {
-  return std::chrono::milliseconds(qint64(labels::configuracaoEtiquetas().pausaEntreEtiquetasMs) * copias);
-}
 
 QVariant dataOuNulo(const std::optional<DataHora>& d) { return d ? QVariant::fromValue(*d) : QVariant(); }
 
@@ -213,7 +208,7 @@ void RegistroCaixa::registroCaixa(Caixa& c) {
     // Its label and answer come after the COMMIT: when what is left of the answer deadline cannot
     // cover them, the box would stand registered and labelled while its controller has moved on,
     // and the next box would get its answer. Left uncommitted, everything above rolls back.
-    if (!c.leitura.prazo.cobre(tempoEtapaEtiqueta(1))) {
+    if (!c.leitura.prazo.cobre(labels::tempoEtapaEtiqueta(1))) {
       c.vERRO = kLeituraExpirada;
       return;
     }
@@ -301,15 +296,18 @@ void RegistroCaixa::GeraEtiquetaCaixa(Caixa& c, int qtd) {
 
 void RegistroCaixa::imprimeEtiquetaCaixa(Caixa& c, const std::function<labels::TEtiqueta()>& pedido) {
   try {
-    const labels::TEtiqueta etq = pedido();
+    labels::TEtiqueta etq = pedido();
+    // Past its deadline the next box may stand under the printer: the label waits for its box.
+    etq.vencida = [prazo = c.leitura.prazo] { return prazo.vencido(); };
     a_.Monitoragem(QStringLiteral("Inicio TGeraEtiquetaTesteira.CriarEtq(etq)"));
     const auto v_gera_etiqueta = labels::TGeraEtiquetaTesteira::CriarEtq(a_.conexao, etq);
     a_.Monitoragem(QStringLiteral("Fim TGeraEtiquetaTesteira.CriarEtq(etq)"));
     v_gera_etiqueta->aguardarTermino();
     for (const QString& aviso : v_gera_etiqueta->avisosLayout()) a_.Monitoragem(aviso);
     // A label that did not reach the printer whole is a failed box for the line, though the box
-    // stays registered.
-    if (!v_gera_etiqueta->todasImpressas()) c.vERRO = erros::ERROR_9992;
+    // stays registered; one held back for the deadline is owed, and the reading expired.
+    if (v_gera_etiqueta->naoEnviadaPorPrazo()) c.vERRO = kLeituraExpirada;
+    else if (!v_gera_etiqueta->todasImpressas()) c.vERRO = erros::ERROR_9992;
     else if (c.vIdLoteEntrada > 0) conclusao_.etiquetaImpressa(c.vIdLoteEntrada, v_gera_etiqueta->copiasImpressas());
     if (const QString falha = v_gera_etiqueta->falhaImpressora(); !falha.isEmpty()) c.impressora = SinalSaude::falhou(falha);
     else if (v_gera_etiqueta->copiasImpressas() > 0) c.impressora = SinalSaude::respondeu();
@@ -329,6 +327,8 @@ bool RegistroCaixa::ImpressaoErro(Caixa& c, int qtd, double idiomaEtiqueta, cons
     etq.idLayoutImpressao = c.linha.field(QStringLiteral("ID_LAYOUT_PRE_ETQ_ERRO")).asFloat();
     etq.codigoEmpresa = module::EmpresaAtual(a_.conexao);
     etq.idIdioma = idiomaEtiqueta != 0 ? idiomaEtiqueta : 14.0;
+    // A refused box gone past its deadline is off the printer: its error label would land on the next.
+    etq.vencida = [prazo = c.leitura.prazo] { return prazo.vencido(); };
     auto job = labels::TGeraEtiquetaTesteira::CriarEtq(a_.conexao, etq);
     job->aguardarTermino();
     if (job->copiasImpressas() > 0 && !c.impressora) c.impressora = SinalSaude::respondeu();

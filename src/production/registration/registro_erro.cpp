@@ -8,7 +8,7 @@ namespace pa::production {
 RegistroProducao registroDaCaixa(const Caixa& c, const QString& mensagem) {
   RegistroProducao r;
   r.idLinhaProducao = QVariant(qlonglong(c.vLinhaProducao));
-  r.idPreEtiqueta = leitura::preEtiquetaParaRegistro(c.FRetorno());
+  r.idPreEtiqueta = leitura::preEtiquetaParaRegistro(c.leitura);
   if (c.vIdLoteEntrada > 0) r.idLoteEntrada = c.vIdLoteEntrada;
   if (c.datas.data_producao) r.dataProducao = QVariant::fromValue(*c.datas.data_producao);
   r.stringPlc = c.FRetorno();

@@ -54,4 +54,8 @@ QVariant preEtiquetaParaRegistro(const QString& reading) {
   return QVariant(static_cast<qlonglong>(numero));
 }
 
+QVariant preEtiquetaParaRegistro(const Leitura& lida) {
+  return lida.textoBruto ? QVariant() : preEtiquetaParaRegistro(lida.texto);
+}
+
 }  // namespace pa::production::leitura

@@ -35,5 +35,8 @@ std::optional<double> pesoEmKg(const QString& gramas);
 // The pre-label number as the log rows store it: the number read, null when the reading has
 // none (empty, zeros or not a number).
 QVariant preEtiquetaParaRegistro(const QString& reading);
+// The same for a reading as its source handed it: a message kept as received (one that did not
+// decode) has none.
+QVariant preEtiquetaParaRegistro(const Leitura& lida);
 
 }  // namespace pa::production::leitura

@@ -72,12 +72,14 @@ Leitura FonteAplipack::GetValueAplipack() {
   } catch (const std::invalid_argument&) {
     leitura.erro = erros::ERROR_0001;
     leitura.texto = mensagem;
+    leitura.textoBruto = true;
     return leitura;
   }
   if (a.idAlfa.isEmpty() || a.idAlfa == QString(a.idAlfa.size(), QLatin1Char('0')) ||
       !pa::numeroDoTextoOpcional(a.codigoProduto)) {
     leitura.erro = erros::ERROR_0001;
     leitura.texto = mensagem;
+    leitura.textoBruto = true;
     return leitura;
   }
   if (a.gramas.isEmpty() || pa::numeroDoTexto(a.gramas) <= 0) leitura.erro = erros::ERROR_0002;

@@ -26,6 +26,9 @@ struct Leitura {
   // FRetorno: the reading in the common layout (product 1-9, pre-label 10-19, pieces 23-24, grams
   // from 26); empty when the source has no reading text for the outcome it decided.
   QString texto;
+  // The text is the message as the equipment sent it, not in the common layout: it names no
+  // pre-label, whatever stands at positions 10 to 19.
+  bool textoBruto = false;
   // The outcome the source already decided (vERRO): an unreadable message, a controller's error
   // code, a PLC fault, no weight from the scale. Empty when the box goes on to its rules.
   QString erro;

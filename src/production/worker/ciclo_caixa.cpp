@@ -54,7 +54,16 @@ bool TThreadLeitura::cicloCaixa() {
     if (!c.aceita()) caminhoErro(c);
     // The box's statements and label went through: what they showed of the equipment, once per box.
     if (!c.leitura.vazia()) janela_.postarSaude(Equipamento::Banco, SinalSaude::respondeu());
-    if (c.impressora) janela_.postarSaude(Equipamento::Impressora, *c.impressora);
+    if (c.impressora) {
+      janela_.postarSaude(Equipamento::Impressora, *c.impressora);
+      if (const QString parar = falhasImpressora_.contar(*c.impressora); !parar.isEmpty()) {
+        // The line stops and says why, as after a fault; it waits for the operator to see to the
+        // printer: started again by itself, it would only register more boxes without labels.
+        janela_.marcarErroThread(true, false);
+        janela_.postarFalha(c.vERRO + QStringLiteral(" - ") + parar);
+        Terminate();
+      }
+    }
   } catch (const std::exception& e) {
     caminhoFalha(c, QString::fromUtf8(e.what()));
     return false;
@@ -106,7 +115,11 @@ void TThreadLeitura::caminhoErro(Caixa& c) {
   const QString idErro = production::inserirRegistroErro(passos_->log, c, linhaEstacao, c.vERRO);
   // A PLC that cannot be read is not a box: no label for it.
   const bool falhaPLC = c.vERRO == erros::ERROR_9996 || c.vERRO == erros::ERROR_9997;
-  if (c.vImprimiEtiquetaErro == 1 && !falhaPLC) passos_->registro.ImpressaoErro(c, 1, c.ordem.idioma_padrao, idErro);
+  // Nor after the printer refused the box's own label: an error label would go the same way
+  // (templates print to the same port), and could hold the answer up to the printer's time-out.
+  const bool impressoraRecusou = c.impressora && c.impressora->tipo == SinalSaude::Tipo::Falhou;
+  if (c.vImprimiEtiquetaErro == 1 && !falhaPLC && !impressoraRecusou)
+    passos_->registro.ImpressaoErro(c, 1, c.ordem.idioma_padrao, idErro);
   // A controller that waits for its answer and did not get this one (the error label's pause can
   // carry the box past its deadline) was told nothing: the row must not say it was refused.
   if (!fonte_->responder(QStringLiteral("400: ") + c.vERRO) && c.fonte.respondeCaixa)

@@ -1,5 +1,6 @@
 #include "production/worker/tthread_leitura.h"
 
+#include "labels/configuracao.h"
 #include "production/sources/fabrica_fonte.h"
 #include "production/sql_producao.h"
 #include "production/worker/passos_caixa.h"
@@ -8,7 +9,8 @@
 
 namespace pa::production {
 
-TThreadLeitura::TThreadLeitura(JanelaLeitura& janela, db::Connection& conexao) : janela_(janela), conexao_(conexao) {}
+TThreadLeitura::TThreadLeitura(JanelaLeitura& janela, db::Connection& conexao)
+    : janela_(janela), conexao_(conexao), falhasImpressora_(labels::configuracaoEtiquetas().falhasParaParar) {}
 
 std::unique_ptr<TThreadLeitura> TThreadLeitura::Create(JanelaLeitura& janela, db::Connection& conexao,
                                                        Preparo& preparo) {

@@ -2,6 +2,7 @@
 
 #include "db/query.h"
 #include "production/caixa.h"
+#include "production/falhas_impressora.h"
 #include "production/sources/fonte_leitura.h"
 #include "production/worker/janela_leitura.h"
 
@@ -99,6 +100,8 @@ private:
   std::unique_ptr<db::Query> Q_Aux;
   std::unique_ptr<db::Query> Q_LinhaProducao;
   std::unique_ptr<PassosCaixa> passos_;
+  // Box labels the printer refused in a row, over the whole run.
+  FalhasImpressora falhasImpressora_;
 };
 
 }  // namespace pa::production

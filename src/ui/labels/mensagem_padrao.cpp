@@ -10,16 +10,14 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QThread>
 #include <QVBoxLayout>
 
-#include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 
 namespace pa::labels {
 namespace {
@@ -35,6 +33,7 @@ QString textoExibido(const QString& texto) {
 }  // namespace
 
 TF_MensagemPadrao::TF_MensagemPadrao(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("TF_MensagemPadrao"));
   setWindowTitle(tr("Mensagem"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
   setFixedSize(710, 295);
@@ -94,8 +93,9 @@ void TF_MensagemPadrao::showEvent(QShowEvent* event) {
   if (DisparaSomErro) tocarSomErro();
 }
 
-void ExibirMensagemPadrao(const QString& texto, int tamanhoFonte, bool som) {
-  TF_MensagemPadrao dialogo;
+namespace {
+
+void prepararMensagem(TF_MensagemPadrao& dialogo, const QString& texto, int tamanhoFonte, bool som) {
   QFont f = dialogo.lblMsg->font();
   f.setPointSize(tamanhoFonte > 0 ? tamanhoFonte : 9);
   dialogo.lblMsg->setFont(f);
@@ -104,53 +104,62 @@ void ExibirMensagemPadrao(const QString& texto, int tamanhoFonte, bool som) {
   dialogo.btnSim->hide();
   dialogo.btnNao->hide();
   dialogo.btnOk->show();
+}
+
+}  // namespace
+
+void ExibirMensagemPadrao(const QString& texto, int tamanhoFonte, bool som) {
+  TF_MensagemPadrao dialogo;
+  prepararMensagem(dialogo, texto, tamanhoFonte, som);
   dialogo.exec();
+}
+
+struct MensagensJanela::Estado {
+  QPointer<TF_MensagemPadrao> dialogo;
+
+  ~Estado() { delete dialogo.data(); }
+
+  void exibir(const MensagemOperador& mensagem) {
+    // The job's text is Portuguese, as its record keeps it; the operator reads it in his language.
+    static const module::TextosTela tabela(textos::modelos());
+    const bool aberto = dialogo && dialogo->isVisible();
+    if (!dialogo) {
+      dialogo = new TF_MensagemPadrao;
+      dialogo->setWindowModality(Qt::NonModal);
+    }
+    prepararMensagem(*dialogo, tabela.traduzir(mensagem.texto), mensagem.tamanhoFonte, mensagem.som);
+    if (!aberto) {
+      dialogo->show();  // plays the sound as it shows
+      return;
+    }
+    if (mensagem.som) tocarSomErro();
+    dialogo->raise();
+  }
+};
+
+MensagensJanela::MensagensJanela() : estado_(std::make_shared<Estado>()) {}
+
+MensagensJanela::~MensagensJanela() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) {
+    // The application took its windows with it; nothing is left to free on its thread.
+    estado_->dialogo.clear();
+    return;
+  }
+  // The last job to hold this may end on its own thread: the dialog goes on the one it lives on.
+  if (QThread::currentThread() != app->thread()) io::postToThread(app, [estado = std::move(estado_)] {});
 }
 
 void MensagensJanela::mostrar(const MensagemOperador& mensagem) {
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) return;
-  // The job's text is Portuguese, as its record keeps it; the operator reads it in his language.
-  const auto exibir = [mensagem] {
-    static const module::TextosTela tabela(textos::modelos());
-    ExibirMensagemPadrao(tabela.traduzir(mensagem.texto), mensagem.tamanhoFonte, mensagem.som);
-  };
   if (QThread::currentThread() == app->thread()) {
-    exibir();
+    estado_->exibir(mensagem);
     return;
   }
-  // The job waits while the operator reads the message. But the user-interface thread may itself
-  // be waiting for this line to end (a window closing): a message it has not begun to show after a
-  // few seconds is given up, so that a label job never holds the line for ever, and is not shown later.
-  struct Estado {
-    std::mutex mutex;
-    std::condition_variable mudou;
-    enum { Esperando, Exibindo, Fechada, Abandonada } fase = Esperando;
-  };
-  auto estado = std::make_shared<Estado>();
-  io::postToThread(
-      app,
-      [exibir, estado] {
-        {
-          std::lock_guard lock(estado->mutex);
-          if (estado->fase == Estado::Abandonada) return;
-          estado->fase = Estado::Exibindo;
-        }
-        estado->mudou.notify_all();
-        exibir();
-        {
-          std::lock_guard lock(estado->mutex);
-          estado->fase = Estado::Fechada;
-        }
-        estado->mudou.notify_all();
-      });
-  std::unique_lock lock(estado->mutex);
-  if (!estado->mudou.wait_for(lock, std::chrono::seconds(5), [&] { return estado->fase != Estado::Esperando; })) {
-    estado->fase = Estado::Abandonada;
-    qWarning("mensagem ao operador não exibida: %s", qPrintable(mensagem.texto));
-    return;
-  }
-  estado->mudou.wait(lock, [&] { return estado->fase == Estado::Fechada; });
+  io::postToThread(app, [estado = std::weak_ptr<Estado>(estado_), mensagem] {
+    if (const auto e = estado.lock()) e->exibir(mensagem);
+  });
 }
 
 }  // namespace pa::labels

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QLabel;
 class QPushButton;
 class QFrame;
@@ -35,11 +37,21 @@ void tocarSomErro();
 // closes it. User-interface thread only.
 void ExibirMensagemPadrao(const QString& texto, int tamanhoFonte, bool som);
 
-// The window's way for label job messages: each is shown on the user-interface thread while the
-// job's thread waits.
+// The window's way for label job messages. A message never holds the job, nor so the box waiting
+// for its label: it is shown on the user-interface thread (with its sound) while the job goes on.
+// One dialog at a time, not modal, so the operator can still stop the line: it stays until he
+// presses Ok, and a message that comes while it is up replaces its text and sounds again instead
+// of stacking another dialog.
 class MensagensJanela : public MensagensOperador {
 public:
+  MensagensJanela();
+  ~MensagensJanela() override;
+  // -- any thread; returns at once.
   void mostrar(const MensagemOperador& mensagem) override;
+
+private:
+  struct Estado;  // the dialog, touched on the user-interface thread only
+  std::shared_ptr<Estado> estado_;
 };
 
 }  // namespace pa::labels

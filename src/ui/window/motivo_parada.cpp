@@ -2,6 +2,7 @@
 
 #include "peripherals/mensagens_porta.h"
 #include "production/erros_producao.h"
+#include "production/falhas_impressora.h"
 #include "ui/window/texto_tela.h"
 
 #include <QCoreApplication>
@@ -31,6 +32,8 @@ MotivoParada motivoDaFalha(const QString& falha) {
   if (catalogo == erros::ERROR_9996 || catalogo == erros::ERROR_9997)
     return parado(QCoreApplication::translate("MotivoParada", "CLP sem resposta"), falha);
   if (causa.startsWith(kLeitorPerdido)) return parado(QCoreApplication::translate("MotivoParada", "leitor desconectado"), falha);
+  if (causa.startsWith(kImpressoraRecusando))
+    return parado(QCoreApplication::translate("MotivoParada", "impressora recusando as etiquetas"), falha);
   if (causa.startsWith(kEsteiraPerdida))
     return parado(QCoreApplication::translate("MotivoParada", "conexão com a esteira perdida"), falha);
   if (causa.startsWith(peripherals::kFalhaAbrirPorta)) {

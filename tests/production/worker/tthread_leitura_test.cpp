@@ -520,10 +520,14 @@ TEST_F(WorkerTest, AplipackIlegivelOuZeradoEhRejeitadoEALinhaSegue) {
     QString erro;
     QString guardada;  // what the row stores
   };
+  // A message that does not decode names no pre-label, even when its characters 10 to 19 are
+  // digits (here the product code and pieces, or part of the weight): the row's is null.
   const QList<Caso> casos = {
       {QStringLiteral("01AB00001 00X234 05 1.234"), erros::ERROR_0001, QStringLiteral("01AB00001 00X234 05 1.234")},
       {QStringLiteral("01AB00001 001234 05 x.y!z"), erros::ERROR_0001, QStringLiteral("01AB00001 001234 05 x.y!z")},
       {QStringLiteral("010000000 001234 05 1.234"), erros::ERROR_0001, QStringLiteral("010000000 001234 05 1.234")},
+      {QStringLiteral("01AB0000112345678901x.y!z"), erros::ERROR_0001, QStringLiteral("01AB0000112345678901x.y!z")},
+      {QStringLiteral("0100000001001234050 1.234"), erros::ERROR_0001, QStringLiteral("0100000001001234050 1.234")},
       {QStringLiteral("01AB00001 001234 05 00000"), erros::ERROR_0002, QString()},
       {QStringLiteral("01AB00001 001234 05 0.000"), erros::ERROR_0002, QString()},
       {QStringLiteral("01ZZ99999 001234 05 1.234"), erros::ERROR_0004, QString()},
@@ -541,6 +545,7 @@ TEST_F(WorkerTest, AplipackIlegivelOuZeradoEhRejeitadoEALinhaSegue) {
   for (int i = 0; i < casos.size(); ++i) {
     EXPECT_EQ(l[i].mensagem, casos[i].erro) << i;
     EXPECT_EQ(l[i].stringPlc, casos[i].guardada) << i;
+    EXPECT_TRUE(l[i].idPreEtiqueta.isNull()) << i << ": " << l[i].idPreEtiqueta.toString().toStdString();
   }
 }
 

@@ -1,4 +1,5 @@
 #include "production/erros_producao.h"
+#include "production/falhas_impressora.h"
 #include "ui/window/motivo_parada.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@ TEST(MotivoDaFalha, ORazaoEmPalavrasSimplesOTextoTodoNaDica) {
        QStringLiteral("Parado – conexão com a esteira perdida")},
       {erros::ERROR_9999 + QStringLiteral(" - Não foi possível abrir a porta de comunicação \"7001\": The bound address is already in use"),
        QStringLiteral("Parado – Não foi possível abrir a porta de comunicação \"7001\"")},
+      {erros::ERROR_9992 + QStringLiteral(" - ") + FalhasImpressora(1).contar(SinalSaude::falhou(QStringLiteral("Problemas ao abrir a porta x"))),
+       QStringLiteral("Parado – impressora recusando as etiquetas")},
       // Any other fault: the catalogue message, never the library's tail.
       {erros::ERROR_9999 + QStringLiteral(" - column \"amostra\" does not exist - LINE 1"), QStringLiteral("Parado – ") + erros::ERROR_9999},
       {erros::ERROR_9999, QStringLiteral("Parado – ") + erros::ERROR_9999},

@@ -1,36 +1,21 @@
 // The shift panel on the demo plant's Torfresma line: a run of mixed boxes through the real window,
 // then the panel, once shown, against a count over the same day's rows, after a box and after a
 // restart.
-#include "qt_app.h"
-#include "common/sim_messages.h"
+#include "linha_demo_fixture.h"
 #include "db/query.h"
 #include "label_printer_sim/label_printer.h"
 #include "labels/configuracao.h"
 #include "module/data_module.h"
-#include "peripherals/codepage.h"
-#include "production/worker/tthread_leitura.h"
-#include "test_database.h"
-#include "vigia_modal.h"
 #include "ui/window/acompanhamento_turno.h"
-#include "ui/window/grade_producao.h"
 #include "ui/window/painel_turno.h"
-#include "ui/window/tf_producao_automatizada.h"
 
-#include <QComboBox>
-#include <QHostAddress>
 #include <QLabel>
-#include <QPushButton>
-#include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QToolButton>
 #include <gtest/gtest.h>
 #include <algorithm>
 
 namespace pa::production::window::test {
 namespace {
-
-constexpr qint64 kLinha = 3;
 
 // The day's rows of the line as the grid selects them, counted by SQL alone.
 const char* const kContagemDoDia =
@@ -43,15 +28,12 @@ const char* const kContagemDoDia =
     "union all\n"
     "select left(m, 10), count(*), null from dia where m like 'ERROR%' group by left(m, 10)";
 
-class PainelTurnoTest : public ::testing::Test {
+class PainelTurnoTest : public LinhaDemoFixture {
 protected:
   void SetUp() override {
-    qputenv("ClientName", "ESTACAO-DEMO");
-    banco = std::make_unique<pa::test::TestDatabase>(true);
+    LinhaDemoFixture::SetUp();
     QString erro;
     ASSERT_TRUE(impressora.iniciar(&erro)) << erro.toStdString();
-    ASSERT_TRUE(pasta.isValid());
-    porta = pa::test::portaLivre();
     // Pre-labels printed for the run's boxes, 20 kg of product 100102 each.
     banco->exec(QStringLiteral(
                     "update tovra_pcp.linha_producao set port_automatizacao = %1, imprime_etiqueta_erro = 0"
@@ -67,50 +49,6 @@ protected:
     labels::configuracaoEtiquetas().pastaEtiquetas = pasta.filePath(QStringLiteral("etiquetas"));
     labels::configuracaoEtiquetas().pausaEntreEtiquetasMs = 0;
     abreJanela();
-  }
-  void TearDown() override { fechaJanela(); }
-
-  void abreJanela() {
-    module::ConfiguracaoModulo c;
-    c.link.answerDeadlineMs = 600000;
-    c.login.conninfo = QString::fromStdString(banco->conninfo());
-    module::criarDataModule(c);
-    janela = std::make_unique<TF_ProducaoAutomatizada>(module::dataModule().Database1);
-    janela->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
-    auto* lista = janela->findChild<QComboBox*>(QStringLiteral("DBLookupComboBox1"));
-    ASSERT_NE(lista, nullptr);
-    lista->setCurrentIndex(lista->findData(kLinha));
-    ASSERT_EQ(lista->currentData().toLongLong(), kLinha);
-    janela->findChild<QToolButton*>(QStringLiteral("btnatualizar"))->click();
-  }
-  void fechaJanela() {
-    controlador.reset();
-    if (janela) janela->close();
-    janela.reset();
-    module::liberarDataModule();
-  }
-
-  void iniciaLinha() {
-    janela->findChild<QPushButton*>(QStringLiteral("btnInicio"))->click();
-    ASSERT_NE(janela->threadLeitura(), nullptr);
-    controlador = std::make_unique<QTcpSocket>();
-    controlador->connectToHost(QHostAddress::LocalHost, janela->threadLeitura()->portaServidor());
-    ASSERT_TRUE(controlador->waitForConnected(5000));
-  }
-
-  // One box and its answer; the grid's refresh after it comes through the event loop.
-  QString caixa(const QString& preEtiqueta) {
-    const qint64 antes = janela->grade().ultimoId();
-    controlador->write(peripherals::paraCodigoSistema(
-        equipment::torfresmaReading(QStringLiteral("100102"), preEtiqueta, 8, QStringLiteral("20800"))));
-    controlador->flush();
-    QByteArray resposta;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-      resposta += controlador->readAll();
-      return !resposta.isEmpty() && janela->grade().ultimoId() > antes;
-    }, 20000)) << preEtiqueta.toStdString();
-    return peripherals::deCodigoSistema(resposta);
   }
 
   // The panel's figures in the shape of kContagemDoDia.
@@ -144,19 +82,7 @@ protected:
     return q.field(0).asInteger();
   }
 
-  std::unique_ptr<pa::test::TestDatabase> banco;
   equipment::ImpressoraVirtual impressora{{}};
-  QTemporaryDir pasta;
-  quint16 porta = 0;
-  std::unique_ptr<TF_ProducaoAutomatizada> janela;
-  std::unique_ptr<QTcpSocket> controlador;
-  // No message box belongs in this run: one that shows up fails the test and is closed.
-  pa::test::VigiaModal vigia{[](QWidget* w) {
-    QString textos;
-    for (const QLabel* l : w->findChildren<QLabel*>()) textos += l->text() + QLatin1Char(' ');
-    ADD_FAILURE() << "modal: " << w->windowTitle().toStdString() << ": " << textos.toStdString();
-    w->close();
-  }};
 };
 
 TEST_F(PainelTurnoTest, ContagensIguaisAsDoDiaDepoisDeCaixasMisturadasEDeReabrir) {

@@ -146,12 +146,7 @@ protected:
   std::unique_ptr<TF_ProducaoAutomatizada> janela;
   std::unique_ptr<QTcpSocket> controlador;
   // The restart is the operator's option, not a question: no message box belongs in this run.
-  pa::test::VigiaModal vigia{[](QWidget* w) {
-    QString textos;
-    for (const QLabel* l : w->findChildren<QLabel*>()) textos += l->text() + QLatin1Char(' ');
-    ADD_FAILURE() << "modal: " << w->windowTitle().toStdString() << ": " << textos.toStdString();
-    w->close();
-  }};
+  pa::test::VigiaModal vigia{pa::test::falharNoModal};
 };
 
 TEST_P(LinhaComStandbyTest, PrimarioMorreNoMeioDaCorridaELinhaSegueNoStandbyPromovido) {
