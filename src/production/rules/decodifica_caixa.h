@@ -10,9 +10,11 @@ namespace pa::production {
 void decodificaProduto(Caixa& c);
 // The pre-label number (FNumeroCaixa); one that names no pre-label is unreadable (0001).
 void decodificaPreEtiqueta(Caixa& c);
-// The gross weight in kg (Peso_Gravar); none, or zero or less, is no weight (0002).
+// The gross weight in kg (Peso_Gravar); none, or zero, is no weight (0002); a field that is not
+// digits (a sign, an exponent, blanks) is unreadable (0001).
 void decodificaPeso(Caixa& c);
-// The piece count (FPecas); a source that counts pieces must give one (0010).
+// The piece count (FPecas); a source that counts pieces must give one (0010); a count that is not
+// digits is unreadable (0001).
 void decodificaPecas(Caixa& c);
 
 }  // namespace pa::production

@@ -544,6 +544,30 @@ TEST_F(WorkerTest, AplipackIlegivelOuZeradoEhRejeitadoEALinhaSegue) {
   }
 }
 
+// A 50 KB noise line is one unreadable box, not one per 25 characters; the link drops the rest up
+// to the silence, and the next message is read as usual.
+TEST_F(WorkerTest, AplipackUmaLinhaDeRuidoEhUmaLinhaDeRegistro) {
+  QTcpServer servidor;  // the integrator's controller
+  QTcpSocket* cliente = nullptr;
+  ASSERT_TRUE(iniciaAplipack(servidor, cliente));
+  QByteArray ruido;
+  while (ruido.size() < 50 * 1024) ruido += "ruido#%&/ABC-+e.,123 ";
+  cliente->write(ruido + "\r\n");
+  cliente->flush();
+  ASSERT_TRUE(esperar([&] {
+    const QStringList log = janela.log();
+    return std::any_of(log.begin(), log.end(), [](const QString& s) { return s.startsWith(QStringLiteral("Fim do descarte")); });
+  }, 15000));
+  cliente->write(peripherals::paraCodigoSistema(QStringLiteral("01ZZ99999 001234 05 1.234")));
+  cliente->flush();
+  ASSERT_TRUE(esperar([&] { return registros().size() >= 2; }, 15000));
+  const QList<Linha> l = registros();
+  ASSERT_EQ(l.size(), 2);
+  EXPECT_EQ(l[0].mensagem, erros::ERROR_0001);
+  EXPECT_EQ(l[0].stringPlc.size(), 512);  // stored cut at the link's cap
+  EXPECT_EQ(l[1].mensagem, erros::ERROR_0004);
+}
+
 TEST_F(WorkerTest, AplipackQueCaiTerminaPeloCaminhoDeFalhaEAvisaNaHora) {
   QTcpServer servidor;  // the integrator's controller
   QTcpSocket* cliente = nullptr;
