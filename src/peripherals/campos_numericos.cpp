@@ -3,13 +3,13 @@
 #include <QLocale>
 #include <QString>
 #include <algorithm>
+#include <cmath>
 
 namespace pa::peripherals {
 
 namespace {
 bool algarismo(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 constexpr qsizetype kMaxInteiro = 18;  // below 2^63
-constexpr qsizetype kMaxDecimal = 15;
 }  // namespace
 
 bool somenteAlgarismos(QStringView campo) {
@@ -29,11 +29,13 @@ std::optional<double> decimalDoCampo(QStringView campo, QStringView pontos) {
   const QStringView fracao = ponto == campo.end() ? QStringView() : campo.sliced(ponto - campo.begin() + 1);
   if (!somenteAlgarismos(inteira)) return std::nullopt;
   if (ponto != campo.end() && !somenteAlgarismos(fracao)) return std::nullopt;
-  if (inteira.size() + fracao.size() > kMaxDecimal) return std::nullopt;
   // Validated above: the C locale's reading rounds it correctly.
   QString texto = inteira.toString();
   if (ponto != campo.end()) texto += QLatin1Char('.') + fracao.toString();
-  return QLocale::c().toDouble(texto);
+  bool ok = false;
+  const double v = QLocale::c().toDouble(texto, &ok);
+  if (!ok || !std::isfinite(v)) return std::nullopt;  // digits beyond any double
+  return v;
 }
 
 }  // namespace pa::peripherals

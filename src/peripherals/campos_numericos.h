@@ -17,7 +17,7 @@ bool somenteAlgarismos(QStringView campo);
 std::optional<qint64> inteiroDoCampo(QStringView campo);
 
 // Digits with at most one decimal point (any of `pontos`) between digits; nothing otherwise, and
-// nothing beyond 15 significant digits, where a double stops being exact.
+// nothing for more digits than a double holds.
 std::optional<double> decimalDoCampo(QStringView campo, QStringView pontos);
 
 }  // namespace pa::peripherals

@@ -33,8 +33,8 @@ TEST(CamposNumericos, SoAlgarismosSaoUmNumero) {
       {"1.2.3", std::nullopt, std::nullopt},
       {"1.2,3", std::nullopt, std::nullopt},
       {"\xd9\xa3", std::nullopt, std::nullopt},  // a digit of another script
-      {"999999999999999999", 999999999999999999LL, std::nullopt},  // 18 digits fit; 15 for a decimal
-      {"9999999999999999999", std::nullopt, std::nullopt},
+      {"999999999999999999", 999999999999999999LL, 1e18},  // 18 digits fit a whole number
+      {"9999999999999999999", std::nullopt, 1e19},
       {"123456789012345", 123456789012345LL, 123456789012345.0},
   };
   for (const auto& c : casos) {

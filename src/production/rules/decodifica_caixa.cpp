@@ -1,6 +1,5 @@
 #include "production/rules/decodifica_caixa.h"
 
-#include "peripherals/campos_numericos.h"
 #include "production/erros_producao.h"
 #include "production/rules/leitura_caixa.h"
 
@@ -28,15 +27,12 @@ void decodificaPeso(Caixa& c) {
   c.FPeso = leitura::peso(c.FRetorno());
   const auto kg = leitura::pesoEmKg(c.FPeso);
   c.Peso_Gravar = kg.value_or(0.0);
-  // No weight is the scale's outcome; a weight field that is not digits is a garbled reading.
-  if (!c.FPeso.isEmpty() && !kg) c.vERRO = erros::ERROR_0001;
-  else if (!kg || c.Peso_Gravar <= 0) c.vERRO = erros::ERROR_0002;
+  if (!kg || c.Peso_Gravar <= 0) c.vERRO = erros::ERROR_0002;
 }
 
 void decodificaPecas(Caixa& c) {
   c.FPecas = leitura::pecas(c.FRetorno());
-  if (!c.FPecas.isEmpty() && !peripherals::somenteAlgarismos(c.FPecas)) c.vERRO = erros::ERROR_0001;
-  else if (leitura::faltaQuantidadePecas(c.fonte, c.FPecas)) c.vERRO = erros::ERROR_0010;
+  if (leitura::faltaQuantidadePecas(c.fonte, c.FPecas)) c.vERRO = erros::ERROR_0010;
 }
 
 }  // namespace pa::production
