@@ -485,8 +485,8 @@
         <translation>Warning! Scale not found! Check that the scale is switched on and connected to the workstation!</translation>
     </message>
     <message>
-        <source>A regra de estabilidade da balança nunca pode ser atendida (%1): os pesos serão aceitos sem verificar a estabilidade. Corrija a parametrização da balança.</source>
-        <translation>The scale stability rule can never be met (%1): weights will be accepted without checking stability. Correct the scale settings.</translation>
+        <source>A regra de estabilidade da balança nunca pode ser atendida (%1): todos os pesos serão recusados (ERROR_0002) até que seja corrigida. Corrija a parametrização da balança.</source>
+        <translation>The scale stability rule can never be met (%1): every weight will be refused (ERROR_0002) until it is corrected. Correct the scale settings.</translation>
     </message>
     <message>
         <source>Porta de automatização não parametrizada para a linha</source>

@@ -485,8 +485,8 @@
         <translation>¡Atención! ¡Balanza no encontrada! ¡Verifique que la balanza esté encendida y conectada a la estación de trabajo!</translation>
     </message>
     <message>
-        <source>A regra de estabilidade da balança nunca pode ser atendida (%1): os pesos serão aceitos sem verificar a estabilidade. Corrija a parametrização da balança.</source>
-        <translation>La regla de estabilidad de la balanza nunca puede cumplirse (%1): los pesos se aceptarán sin verificar la estabilidad. Corrija la configuración de la balanza.</translation>
+        <source>A regra de estabilidade da balança nunca pode ser atendida (%1): todos os pesos serão recusados (ERROR_0002) até que seja corrigida. Corrija a parametrização da balança.</source>
+        <translation>La regla de estabilidad de la balanza nunca puede cumplirse (%1): todos los pesos serán rechazados (ERROR_0002) hasta que se corrija. Corrija la configuración de la balanza.</translation>
     </message>
     <message>
         <source>Porta de automatização não parametrizada para a linha</source>

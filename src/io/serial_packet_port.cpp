@@ -33,7 +33,15 @@ SerialPacketPort::SerialPacketPort(Events events, QObject* parent)
   connect(port_, &QSerialPort::readyRead, this, &SerialPacketPort::read);
   connect(&quiet_, &QTimer::timeout, this, [this] {
     if (!framer_) return;
-    if (auto q = framer_->quiet()) deliver(q->bytes);
+    auto q = framer_->quiet();
+    if (!q) return;
+    // With a stop text, what the silence leaves has none: a string cut short, never a packet.
+    if (!stop_.isEmpty()) {
+      if (events_.log)
+        events_.log(QStringLiteral("%1 bytes sem fim de pacote descartados no silêncio").arg(q->bytes.size()));
+      return;
+    }
+    deliver(q->bytes);
   });
   connect(port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
     if (e == QSerialPort::NoError || !port_->isOpen()) return;

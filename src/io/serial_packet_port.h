@@ -25,9 +25,9 @@ QByteArray packetBetween(QByteArrayView frame, QByteArrayView start, QByteArrayV
 // port finds its step again at the next start text instead of going deaf.
 FrameEnd packetFrameEnd(QByteArray start, QByteArray stop, qsizetype cap);
 
-// A serial port cut into packets by a start and a stop text. With both texts, what is cut off
-// without its stop text (an unterminated burst before the next start) is not a packet: it is
-// dropped and logged. Lives on the user-interface thread; every member runs there. A device that
+// A serial port cut into packets by a start and a stop text. With a stop text, what ends without it
+// (an unterminated burst before the next start, a string the line went silent in) is not a
+// packet: it is dropped and logged. Lives on the user-interface thread; every member runs there. A device that
 // goes away (an unplugged adapter, a closed pseudo-terminal) is reported once through `lost`; the
 // port is then closed.
 class SerialPacketPort : public QObject {

@@ -49,7 +49,7 @@ TDataModule_Library::TDataModule_Library() : TDataModule_Library(lerConfiguracao
 
 TDataModule_Library::TDataModule_Library(const ConfiguracaoModulo& configuracao)
     : hostDiagnostico_(configuracao.hostDiagnostico), link_(configuracao.link), plc_(configuracao.plc),
-      caixasSemPeso_(configuracao.caixasSemPeso) {
+      caixasSemPeso_(configuracao.caixasSemPeso), retornoZeroPercentual_(configuracao.retornoZeroPercentual) {
   Database1.setLoginSettings(configuracao.login);
   // The design parameter list: every statement commits on its own, company 1 until the host says.
   Database1.setParams({QStringLiteral("SQLPASSTHRU MODE=SHARED AUTOCOMMIT"), QStringLiteral("DEFAULT COMPANY=1")});

@@ -46,6 +46,7 @@ public:
   const io::LinkSettings& link() const { return link_; }
   const ConfiguracaoPlc& plc() const { return plc_; }
   int caixasSemPeso() const { return caixasSemPeso_; }
+  int retornoZeroPercentual() const { return retornoZeroPercentual_; }
 
 private:
   // What an adopted session carried that a new server session does not: the role in effect, the
@@ -62,6 +63,7 @@ private:
   io::LinkSettings link_;
   ConfiguracaoPlc plc_;
   int caixasSemPeso_ = 3;
+  int retornoZeroPercentual_ = 5;
   std::mutex estadoLock_;
   EstadoSessao estado_;
 };

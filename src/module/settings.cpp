@@ -39,6 +39,8 @@ ConfiguracaoModulo lerConfiguracao(const QString& arquivo) {
   c.plc.intervaloDtrMs = static_cast<int>(inteiro(QStringLiteral("plc/intervalo_dtr_ms"), c.plc.intervaloDtrMs, 1, 10000));
   c.plc.reinicioMs = static_cast<int>(inteiro(QStringLiteral("plc/reinicio_ms"), c.plc.reinicioMs, 100, 24 * 3600 * 1000));
   c.caixasSemPeso = static_cast<int>(inteiro(QStringLiteral("balanca/caixas_sem_peso"), c.caixasSemPeso, 1, 1000));
+  c.retornoZeroPercentual =
+      static_cast<int>(inteiro(QStringLiteral("balanca/retorno_zero_percentual"), c.retornoZeroPercentual, 1, 100));
   return c;
 }
 

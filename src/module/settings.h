@@ -22,6 +22,9 @@ struct ConfiguracaoModulo {
   io::LinkSettings link;      // [esteira] silencio_ms, tamanho_maximo_mensagem, fila_maxima, prazo_resposta_ms
   ConfiguracaoPlc plc;        // [plc] intervalo_dtr_ms, reinicio_ms
   int caixasSemPeso = 3;      // [balanca] caixas_sem_peso: boxes in a row without weight before the scale shows red
+  // [balanca] retorno_zero_percentual: how near zero (percent of the last box's weight) the scale
+  // must come back before it weighs a new box
+  int retornoZeroPercentual = 5;
 };
 
 // "producaoautomatica.ini" in the host executable's folder, or the file named by the environment

@@ -1,6 +1,9 @@
 #include "peripherals/conveyor_messages.h"
 
 #include "core/formato.h"
+#include "peripherals/campos_numericos.h"
+
+#include <stdexcept>
 
 namespace pa::peripherals {
 
@@ -57,18 +60,24 @@ MensagemAplipack decomporAplipack(const QString& msg) {
   MensagemAplipack m;
   m.idAlfa = posicoes(msg, 3, 7);
   m.codigoProduto = posicoes(msg, 11, 6);
+  if (!m.codigoProduto.isEmpty() && !inteiroDoCampo(m.codigoProduto.trimmed()))
+    throw std::invalid_argument(QStringLiteral("'%1' is not a product code").arg(m.codigoProduto).toStdString());
   m.complemento = posicoes(msg, 17, 3);
-  QString peso = posicoes(msg, 21, 5);
+  const QString peso = posicoes(msg, 21, 5);
   if (!peso.isEmpty()) {
-    const qsizetype ponto = peso.indexOf(QLatin1Char('.'));
-    if (ponto >= 0) peso[ponto] = QLatin1Char(',');
-    m.gramas = pa::numeroParaTexto(pa::numeroDoTexto(peso) * 1000);
+    // Kilograms with "." (or the module's ","): digits only around it, no sign or exponent.
+    const auto kg = decimalDoCampo(peso, u".,");
+    if (!kg) throw std::invalid_argument(QStringLiteral("'%1' is not a weight").arg(peso).toStdString());
+    m.gramas = pa::numeroParaTexto(*kg * 1000);
   }
   return m;
 }
 
 QString montarLeituraAplipack(const MensagemAplipack& msg, const QString& idPreEtiqueta) {
-  const QString produto = pa::numeroParaTexto(pa::numeroDoTexto(msg.codigoProduto));
+  // The field is right-aligned: blanks in front are its padding, not part of the number.
+  const auto numero = inteiroDoCampo(msg.codigoProduto.trimmed());
+  if (!numero) throw std::invalid_argument(QStringLiteral("'%1' is not a product code").arg(msg.codigoProduto).toStdString());
+  const QString produto = QString::number(*numero);
   return CompletarZerosEsquerda(produto, 9) + CompletarZerosEsquerda(idPreEtiqueta, 10) +
          QLatin1String("R") + QLatin1String("1") + msg.complemento + QLatin1String("%") + msg.gramas +
          QLatin1String("g");

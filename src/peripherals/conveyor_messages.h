@@ -33,13 +33,13 @@ struct MensagemAplipack {
   QString gramas;  // weight in grams in the module's number format; empty when the field is empty
 };
 
-// Short messages give empty fields. A weight field that is not a number throws
-// std::invalid_argument (the worker's fault path handles it).
+// Short messages give empty fields. A product code that is not digits, or a weight field that is
+// not digits with at most one decimal point, throws std::invalid_argument (the box is unreadable).
 MensagemAplipack decomporAplipack(const QString& msg);
 
 // The reading string the box cycle parses: product (9) + pre-label (10) + "R" + "1" +
-// complemento + "%" + gramas + "g". A product code that is not a number throws
-// std::invalid_argument.
+// complemento + "%" + gramas + "g". A product code that is not digits (blanks in front allowed)
+// throws std::invalid_argument.
 QString montarLeituraAplipack(const MensagemAplipack& msg, const QString& idPreEtiqueta);
 
 // Lenient number reading of the pre-label number: the thousands mark that goes with the module's

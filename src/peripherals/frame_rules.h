@@ -15,7 +15,9 @@ qsizetype torfresmaFrameEnd(QByteArrayView pending);
 
 // Aplipack: a message is 25 characters (the weight ends at position 25), or shorter when a line
 // break ends it first. A shorter message without a line break ("NO LEIDO") is taken when the
-// line goes quiet.
+// line goes quiet. 25 characters whose number fields hold what no message has there (letters,
+// signs, control characters) start a run of noise: one message up to the next line break, cut
+// once by the link's size cap, never one per 25 characters.
 qsizetype aplipackFrameEnd(QByteArrayView pending);
 
 }  // namespace pa::peripherals

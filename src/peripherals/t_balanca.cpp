@@ -78,8 +78,10 @@ void TBalanca::processarString(const QString& stringBalanca) {
   if (QuantidadeVerificacoesPeso == 0 && UtilizaEstabilizacaoBalanca == 0) estavel = false;
   if (UtilizaProtocoloPrt1) estavel = true;
   FPesoEstavel = estavel;
-  FExigeEstabilidade = UtilizaEstabilizacaoBalanca == 1 ? !CaracterPesoEstavel.isEmpty() && !marcador.isEmpty()
-                                                        : UtilizaEstabilizacaoBalanca == 0 && QuantidadeVerificacoesPeso > 0;
+  FMotivoImpossivel = regraEstabilidadeImpossivel();
+  if (FMotivoImpossivel.isEmpty() && UtilizaEstabilizacaoBalanca == 1 && !UtilizaProtocoloPrt1 && marcador.isEmpty())
+    FMotivoImpossivel = QStringLiteral("posição %1 do caractere de peso estável fora da string").arg(PosicaoCaracterEstabilizacao);
+  FExigeEstabilidade = !UtilizaProtocoloPrt1 && (UtilizaEstabilizacaoBalanca == 1 || QuantidadeVerificacoesPeso > 0);
 
   FPesoAnterior = FPeso;
   FTemPesoAnterior = true;
@@ -108,6 +110,7 @@ void TBalanca::iniciarPesagem() {
   FPesoEstavelAnterior = false;
   FStringProcessada = false;
   FExigeEstabilidade = false;
+  FMotivoImpossivel.clear();
   QuantidadeVezesPesoVerificado = 0;
   FStringSerial.clear();
 }

@@ -49,14 +49,16 @@ class TBalanca {
   QString LerCaracterEstabilizacao(const QString& s) const;
   double FatorDecimais() const;
 
-  // True when the last string was held to a stability rule that it can meet: a marker at a
-  // position inside that string, or a count of equal readings. A rule no string can ever meet (no
-  // marker, its position 0 or past the string, an unknown mode) is no rule: otherwise it would
-  // refuse every weight.
+  // True when the station holds its weights to a stability rule: a marker, or a count of equal
+  // readings.
   bool exigeEstabilidade() const { return FExigeEstabilidade; }
   // Why the station's stability settings can never be met, as far as they tell without a string;
   // empty when they can.
   QString regraEstabilidadeImpossivel() const;
+  // Why the rule could not be met by the last string (the settings' reason, or a marker position
+  // past that string); empty when it could. Such a weight is not known to be stable: a station
+  // refuses it rather than take it unchecked.
+  const QString& motivoEstabilidadeImpossivel() const { return FMotivoImpossivel; }
 
   double Peso() const { return FPeso; }
   bool PesoEstavel() const { return FPesoEstavel; }
@@ -71,6 +73,7 @@ class TBalanca {
   bool FPesoEstavelAnterior = false;
   bool FStringProcessada = false;
   bool FExigeEstabilidade = false;
+  QString FMotivoImpossivel;
   int QuantidadeVezesPesoVerificado = 0;
   QString FStringSerial;
 };

@@ -40,8 +40,8 @@ inline constexpr char kBalancaNaoLocalizada[] = QT_TRANSLATE_NOOP(
     "Atenção! Balança não localizada! Verifique se a Balança está ligada e conectada na Estação de Trabalho!!");
 inline constexpr char kRegraEstabilidadeImpossivel[] = QT_TRANSLATE_NOOP(
     "TextosTela",
-    "A regra de estabilidade da balança nunca pode ser atendida (%1): os pesos serão aceitos sem verificar a "
-    "estabilidade. Corrija a parametrização da balança.");
+    "A regra de estabilidade da balança nunca pode ser atendida (%1): todos os pesos serão recusados (ERROR_0002) "
+    "até que seja corrigida. Corrija a parametrização da balança.");
 inline constexpr char kPortaNaoParametrizada[] =
     QT_TRANSLATE_NOOP("TextosTela", "Porta de automatização não parametrizada para a linha");
 inline constexpr char kHostPortaNaoParametrizados[] =

@@ -87,6 +87,31 @@ TEST_F(SerialTest, AnUnterminatedBurstIsDroppedUpToTheNextStart) {
   EXPECT_FALSE(log.isEmpty());
 }
 
+// A scale string the line went silent in, before its stop text, is no packet: its field may be cut
+// anywhere ("E0133" of "E013300"). Without a stop text the silence is what ends a packet.
+TEST_F(SerialTest, WithAStopTextTheSilenceGivesNoPacket) {
+  Pty pty;
+  std::vector<QByteArray> pacotes;
+  QStringList log;
+  SerialPacketPort porta({[&](const QByteArray& p) { pacotes.push_back(p); }, {}, [&](const QString& t) { log << t; }});
+  porta.setQuietMs(50);
+  ASSERT_TRUE(porta.open(em(pty), "\x02", "\x03"));
+  ASSERT_TRUE(pty.escrever("\x02" "E0133"));
+  ASSERT_TRUE(girar([&] { return !log.isEmpty(); }));
+  ASSERT_TRUE(pty.escrever("\x02" "E012500\x03"));
+  ASSERT_TRUE(girar([&] { return !pacotes.empty(); }));
+  EXPECT_EQ(pacotes, (std::vector<QByteArray>{"E012500"}));
+
+  Pty semFim;
+  std::vector<QByteArray> doSilencio;
+  SerialPacketPort outra({[&](const QByteArray& p) { doSilencio.push_back(p); }, {}, {}});
+  outra.setQuietMs(50);
+  ASSERT_TRUE(outra.open(em(semFim), "\x02", {}));
+  ASSERT_TRUE(semFim.escrever("\x02" "E012500"));
+  ASSERT_TRUE(girar([&] { return !doSilencio.empty(); }));
+  EXPECT_EQ(doSilencio, (std::vector<QByteArray>{"E012500"}));
+}
+
 TEST_F(SerialTest, ReaderLinkQueuesBarcodesAndReportsADeviceThatGoesAway) {
   auto pty = std::make_unique<Pty>();
   std::atomic<int> perdas{0};

@@ -13,7 +13,7 @@ TEST(ConfiguracaoModulo, ArquivoDoAmbienteOuAusente) {
   const QString arquivo = dir.filePath(QStringLiteral("pa.ini"));
   QFile f(arquivo);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("[database]\nconninfo=\"host=db1 dbname=erp\"\nrole=tovra_user\npassword=s3gr3d0\n[diagnostico]\nhost=plc.local\n[balanca]\ncaixas_sem_peso=5\n");
+  f.write("[database]\nconninfo=\"host=db1 dbname=erp\"\nrole=tovra_user\npassword=s3gr3d0\n[diagnostico]\nhost=plc.local\n[balanca]\ncaixas_sem_peso=5\nretorno_zero_percentual=10\n");
   f.close();
 
   qputenv("PRODUCAO_AUTOMATICA_INI", arquivo.toUtf8());
@@ -24,6 +24,7 @@ TEST(ConfiguracaoModulo, ArquivoDoAmbienteOuAusente) {
   EXPECT_EQ(c.login.password, QStringLiteral("s3gr3d0"));
   EXPECT_EQ(c.hostDiagnostico, QStringLiteral("plc.local"));
   EXPECT_EQ(c.caixasSemPeso, 5);
+  EXPECT_EQ(c.retornoZeroPercentual, 10);
 
   qputenv("PRODUCAO_AUTOMATICA_INI", dir.filePath(QStringLiteral("nao_ha.ini")).toUtf8());
   const ConfiguracaoModulo vazia = lerConfiguracao();
@@ -38,7 +39,7 @@ TEST(ConfiguracaoModulo, AjustesDaEsteiraEDoPlcForaDaFaixaFicamNoPadrao) {
   const QString arquivo = dir.filePath(QStringLiteral("pa.ini"));
   QFile f(arquivo);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("[esteira]\nsilencio_ms=250\nfila_maxima=0\nprazo_resposta_ms=1500\n[plc]\nintervalo_dtr_ms=50\nreinicio_ms=abc\n[balanca]\ncaixas_sem_peso=0\n");
+  f.write("[esteira]\nsilencio_ms=250\nfila_maxima=0\nprazo_resposta_ms=1500\n[plc]\nintervalo_dtr_ms=50\nreinicio_ms=abc\n[balanca]\ncaixas_sem_peso=0\nretorno_zero_percentual=101\n");
   f.close();
   const ConfiguracaoModulo c = lerConfiguracao(arquivo);
   EXPECT_EQ(c.link.quietMs, 250);
@@ -47,6 +48,7 @@ TEST(ConfiguracaoModulo, AjustesDaEsteiraEDoPlcForaDaFaixaFicamNoPadrao) {
   EXPECT_EQ(c.plc.intervaloDtrMs, 50);
   EXPECT_EQ(c.plc.reinicioMs, 1500000);  // 25 minutes
   EXPECT_EQ(c.caixasSemPeso, 3);
+  EXPECT_EQ(c.retornoZeroPercentual, 5);
 }
 
 }  // namespace

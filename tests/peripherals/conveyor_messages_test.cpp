@@ -83,8 +83,12 @@ TEST(DecomporAplipack, FieldsByPosition) {
   }
 }
 
-TEST(DecomporAplipack, WeightThatIsNotANumberIsAConversionError) {
-  for (const char* msg : {"XXAB12345 001234102 1.2.3", "XXAB12345 001234102 ab.cd", "XXAB12345 001234102  .  "})
+TEST(DecomporAplipack, FieldsThatAreNotDigitsAreAConversionError) {
+  for (const char* msg : {"XXAB12345 001234102 1.2.3", "XXAB12345 001234102 ab.cd", "XXAB12345 001234102  .  ",
+                          // a sign, an exponent, blanks: not digits
+                          "XXAB12345 001234102 .8e1", "XXAB12345 001234102 1e1", "XXAB12345 001234102 -1.23",
+                          "XXAB12345 001234102 +1.23", "XXAB12345 001234102  1.23", "XXAB12345 001234102 nan",
+                          "XXAB12345 +01234102 1.234", "XXAB12345 0012e3102 1.234", "XXAB12345 001 34102 1.234"})
     EXPECT_THROW(decomporAplipack(QString::fromUtf8(msg)), std::invalid_argument) << msg;
 }
 
@@ -104,6 +108,10 @@ TEST(MontarLeituraAplipack, ProductCodeIsNormalisedThroughANumber) {
   EXPECT_THROW(montarLeituraAplipack(m, QStringLiteral("1")), std::invalid_argument);
   m.codigoProduto.clear();
   EXPECT_THROW(montarLeituraAplipack(m, QStringLiteral("1")), std::invalid_argument);
+  for (const char* lido : {"+00042", "4.2e1", "00 042", "-00042"}) {
+    m.codigoProduto = QString::fromLatin1(lido);
+    EXPECT_THROW(montarLeituraAplipack(m, QStringLiteral("1")), std::invalid_argument) << lido;
+  }
 }
 
 TEST(TextoParaNumero, DropsThousandsDotsAndFallsBackToTheDefault) {

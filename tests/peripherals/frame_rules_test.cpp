@@ -70,6 +70,12 @@ TEST(FrameRules, AplipackFixedLengthOrLineBreak) {
       {m + "\r\n" + m + "\r\n", {m, m}},
       {"01 NO LEIDO\r\n" + m, {"01 NO LEIDO", m}},
       {"  NO LEIDO  ", {"NO LEIDO  "}},  // no line break: the quiet time takes it (trimmed later)
+      {"01 NO LEIDO              " + m, {"01 NO LEIDO              ", m}},
+      {"01AB12345 0012 4102 1.234" + m, {"01AB12345 0012 4102 1.234", m}},  // padding blank
+      // Noise is one message per run, however long: up to its line break, else cut at the cap.
+      {QByteArray(60, 'x') + "\r\n" + m, {QByteArray(60, 'x'), m}},
+      {QByteArray(2000, 'x'), {QByteArray(512, 'x')}},
+      {"01AB12345 001234102 0.8e1" + m, {"01AB12345 001234102 0.8e1" + m}},  // no line break: to the silence
   };
   for (const auto& c : casos) EXPECT_EQ(mensagens(aplipackFrameEnd, c.fluxo), c.esperado) << c.fluxo.toStdString();
 }

@@ -107,9 +107,10 @@ TEST(TBalanca, StabilityByMarkerByProtocolAndNone) {
   EXPECT_TRUE(semRegra.PesoEstavel());
 }
 
-// A rule that no string can meet would refuse every weight: it counts as no rule. The settings
-// tell it at set-up, except a marker position past strings whose length is not configured.
-TEST(TBalanca, AStabilityRuleThatCanNeverBeMetIsNoRule) {
+// A rule that no string can meet leaves every weight unchecked: each string says why, so the
+// station can refuse the weight. The settings tell it at set-up, except a marker position past
+// strings whose length is not configured.
+TEST(TBalanca, AStabilityRuleThatCanNeverBeMetSaysWhyOnEveryString) {
   const struct {
     int modo;
     const char* marcador;
@@ -132,7 +133,8 @@ TEST(TBalanca, AStabilityRuleThatCanNeverBeMetIsNoRule) {
     EXPECT_EQ(!b.regraEstabilidadeImpossivel().isEmpty(), c.vistaNaConfiguracao) << c.marcador << c.posicao;
     b.processarString(QStringLiteral("O012500X"));
     ASSERT_TRUE(b.StringProcessada());
-    EXPECT_FALSE(b.exigeEstabilidade()) << c.marcador << c.posicao;
+    EXPECT_TRUE(b.exigeEstabilidade()) << c.marcador << c.posicao;
+    EXPECT_FALSE(b.motivoEstabilidadeImpossivel().isEmpty()) << c.marcador << c.posicao;
     EXPECT_DOUBLE_EQ(b.Peso(), 12.5);
   }
   // A marker the string has, showing the weight unstable, is a rule.
@@ -143,7 +145,13 @@ TEST(TBalanca, AStabilityRuleThatCanNeverBeMetIsNoRule) {
   EXPECT_TRUE(b.regraEstabilidadeImpossivel().isEmpty());
   b.processarString(QStringLiteral("O012500"));
   EXPECT_TRUE(b.exigeEstabilidade());
+  EXPECT_TRUE(b.motivoEstabilidadeImpossivel().isEmpty());
   EXPECT_FALSE(b.PesoEstavel());
+  // Without any rule (no marker mode, no count) there is nothing to meet.
+  TBalanca semRegra = campo(2, 6, 3);
+  semRegra.processarString(QStringLiteral("O012500"));
+  EXPECT_FALSE(semRegra.exigeEstabilidade());
+  EXPECT_TRUE(semRegra.motivoEstabilidadeImpossivel().isEmpty());
 }
 
 TEST(TBalanca, NetworkFramesFromNoisyPieces) {

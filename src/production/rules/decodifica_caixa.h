@@ -10,7 +10,8 @@ namespace pa::production {
 void decodificaProduto(Caixa& c);
 // The pre-label number (FNumeroCaixa); one that names no pre-label is unreadable (0001).
 void decodificaPreEtiqueta(Caixa& c);
-// The gross weight in kg (Peso_Gravar); none, or zero or less, is no weight (0002).
+// The gross weight in kg (Peso_Gravar); none, zero, or a field that is not digits (a sign, an
+// exponent, blanks) is no weight (0002).
 void decodificaPeso(Caixa& c);
 // The piece count (FPecas); a source that counts pieces must give one (0010).
 void decodificaPecas(Caixa& c);

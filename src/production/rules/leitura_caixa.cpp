@@ -1,10 +1,9 @@
 #include "production/rules/leitura_caixa.h"
 
 #include "core/formato.h"
-#include "peripherals/conveyor_messages.h"
+#include "peripherals/campos_numericos.h"
 
 #include <algorithm>
-#include <cmath>
 #include <stdexcept>
 
 namespace pa::production::leitura {
@@ -25,7 +24,7 @@ QString peso(const QString& r) {
 
 QString normalizaCodigoProduto(const QString& campo) {
   if (campo.trimmed().isEmpty()) return {};
-  const auto numero = textoParaInteiro(campo);
+  const auto numero = peripherals::inteiroDoCampo(campo);
   if (!numero) throw std::invalid_argument(QStringLiteral("'%1' is not a valid integer value").arg(campo).toStdString());
   return QString::number(*numero);
 }
@@ -41,17 +40,19 @@ bool faltaQuantidadePecas(const PerfilFonte& fonte, const QString& pecas) {
 }
 
 std::optional<double> pesoEmKg(const QString& gramas) {
-  const auto valor = numeroDoTextoOpcional(gramas);
+  const QChar separador = formato().separadorDecimal;
+  const auto valor = peripherals::decimalDoCampo(gramas, QStringView(&separador, 1));
   if (!valor) return std::nullopt;
   return *valor / 1000.0;
 }
 
 QVariant preEtiquetaParaRegistro(const QString& reading) {
-  const double numero = peripherals::TextoParaNumero(numeroCaixa(reading), 0);
-  // The field may hold an exponent ("9999999e99"): a number no pre-label id can be is none.
-  constexpr double kLimiteId = 9223372036854775808.0;  // 2^63
-  if (numero <= 0 || !std::isfinite(numero) || numero != std::floor(numero) || numero >= kLimiteId) return {};
-  return QVariant(static_cast<qlonglong>(numero));
+  // Only a reading that has a reading's shape names a pre-label: a cut flood of digits or a field
+  // with a sign, a blank or an exponent names none.
+  if (reading.size() > kMaxLeitura || !peripherals::somenteAlgarismos(codigoProduto(reading))) return {};
+  const QString campo = numeroCaixa(reading);
+  if (!preEtiquetaLegivel(campo)) return {};
+  return QVariant(qlonglong(*peripherals::inteiroDoCampo(campo)));
 }
 
 QVariant preEtiquetaParaRegistro(const Leitura& lida) {

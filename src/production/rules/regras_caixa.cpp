@@ -1,6 +1,7 @@
 #include "production/rules/regras_caixa.h"
 
 #include "core/formato.h"
+#include "peripherals/campos_numericos.h"
 #include "production/erros_producao.h"
 
 #include <cmath>
@@ -16,7 +17,7 @@ DataHora diaProducao(DataHora agora, const QString& horaInicioDia) {
 
 std::optional<qint64> pecasLidas(const QString& campo) {
   if (campo.trimmed().isEmpty()) return 0;
-  return textoParaInteiro(campo);
+  return peripherals::inteiroDoCampo(campo);
 }
 
 QString regraPecas(const QString& campo, double minima, double maxima) {

@@ -20,7 +20,7 @@ DataHora diaProducao(DataHora agora, const QString& horaInicioDia);
 // -- pieces
 
 // The piece count of the reading as a number: blanks or nothing count as 0; anything that is not
-// a whole number has no value.
+// digits only (a sign, an exponent, a blank beside a digit) has no value.
 std::optional<qint64> pecasLidas(const QString& campo);
 // Piece rules: below the minimum 0011, above the maximum 0012. A count that is no number was not
 // read (0010); a negative count is below any minimum (0011).

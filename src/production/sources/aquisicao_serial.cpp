@@ -58,6 +58,10 @@ bool FonteSerial::lidoComCaixaNaBalanca(quint64 numero) {
   return !lidosComCaixaNaBalanca_.empty() && numero > lidosComCaixaNaBalanca_.front().first;
 }
 
+bool FonteSerial::caixaNaBalancaLidaDeNovo(const QString& codigo, bool naFila) const {
+  return (naFila && codigo == codigoNaBalanca_) || (codigo == codigoPesado_ && !retornoZero_.voltou());
+}
+
 Leitura FonteSerial::GetValueSerial() {
   Leitura leitura;
   QString& vERRO = leitura.erro;
@@ -75,6 +79,10 @@ Leitura FonteSerial::GetValueSerial() {
       throw std::runtime_error(QStringLiteral("Leitor de código de barras perdido: %1").arg(r->reason).toStdString());
     naoPesar = lidoComCaixaNaBalanca(++codigosTomados_);
     codigo = peripherals::trimBlanksAndControls(peripherals::deCodigoSistema(r->bytes));
+    if (!codigo.isEmpty() && caixaNaBalancaLidaDeNovo(codigo, naoPesar)) {
+      Monitoragem(QStringLiteral("Código lido de novo com a caixa na balança: ") + codigo);
+      codigo.clear();
+    }
     if (!codigo.isEmpty()) break;
   }
 
@@ -115,10 +123,14 @@ Leitura FonteSerial::GetValueSerial() {
       vERRO = erros::ERROR_0002;
     }
     if (vERRO.isEmpty()) {
+      codigoNaBalanca_ = codigo;
       const QString peso = pesar(vLimite);
       if (peso.isEmpty()) vERRO = erros::ERROR_0002;
       else resultado += pa::numeroParaTexto(pa::numeroDoTexto(peso) * 1000) + QLatin1Char('g');
       if (!peso.isEmpty()) {
+        // Until the scale is back near zero, a weight is still this box's.
+        retornoZero_.caixaPesada(pa::numeroDoTexto(peso));
+        codigoPesado_ = codigo;
         motivoSemBalanca_.clear();
         amb_.janela.postarSaude(Equipamento::Balanca, SinalSaude::respondeu());
       } else if (!motivoSemPeso_.isEmpty()) {
@@ -138,7 +150,9 @@ QString FonteSerial::pesar(qint64 vLimite) {
     motivoSemPeso_ = QStringLiteral("Balança desconectada: caixa sem peso");
     return {};
   }
-  if (auto* leitor = qobject_cast<io::SerialLink*>(link_.data())) pesagemDesde_ = leitor->arrived();
+  // Every scan after this box's own is queued behind it.
+  pesagemDesde_ = codigosTomados_;
+  motivoRegraImpossivel_.clear();
   pesagemAtiva = true;
   Sincronizar();
   // Every weighing starts empty: nothing an earlier box left in the slots or in the scale object
@@ -187,16 +201,27 @@ QString FonteSerial::pesar(qint64 vLimite) {
     } else {
       pesou(LeituraGenerica(recebido.trimmed()));
     }
+    if (!motivoRegraImpossivel_.isEmpty()) break;  // no string can give a weight known to be stable
+  }
+  pesagemAtiva = false;
+  if (!motivoRegraImpossivel_.isEmpty()) {
+    motivoSemPeso_ = textos::texto(textos::kRegraEstabilidadeImpossivel).arg(motivoRegraImpossivel_);
+    Monitoragem(motivoSemPeso_);
+    amb_.janela.postarStatus(textos::texto(textos::kPesoNaoLido).arg(motivoSemPeso_));
+    return {};
   }
   // A weighing cut short by a stop has not seen the box settle: what it read so far is no weight.
-  pesagemAtiva = false;
   const bool interrompida = std::chrono::steady_clock::now() < fim;
   if (interrompida && !ultimoPeso.isEmpty()) {
     Monitoragem(QStringLiteral("Pesagem interrompida: o peso ") + ultimoPeso + QStringLiteral(" não vale para a caixa"));
     return {};
   }
   // A weighing that ran its whole time without a weight is the scale's doing; a stop is not.
-  if (ultimoPeso.isEmpty() && !interrompida) motivoSemPeso_ = QStringLiteral("Nenhum peso lido no tempo de pesagem");
+  if (ultimoPeso.isEmpty() && !interrompida) {
+    motivoSemPeso_ = retornoZero_.voltou() ? QStringLiteral("Nenhum peso lido no tempo de pesagem")
+                                           : QStringLiteral("A balança não voltou ao zero desde a caixa anterior");
+    Monitoragem(motivoSemPeso_);
+  }
   return ultimoPeso;
 }
 
@@ -206,6 +231,12 @@ QString FonteSerial::LeituraGenerica(const QString& vString) {
   // A rejected string weighs nothing; where the station asks for stability, only a stable one.
   if (!objBalanca.StringProcessada()) {
     Monitoragem(QStringLiteral("String da balança rejeitada: ") + peripherals::textoVisivel(vString));
+    return {};
+  }
+  if (objBalanca.exigeEstabilidade() && !objBalanca.motivoEstabilidadeImpossivel().isEmpty()) {
+    // Taken unchecked, a misconfigured station would store whatever the scale showed.
+    Monitoragem(QStringLiteral("String da balança recusada: ") + peripherals::textoVisivel(vString));
+    motivoRegraImpossivel_ = objBalanca.motivoEstabilidadeImpossivel();
     return {};
   }
   if (objBalanca.exigeEstabilidade() && !objBalanca.PesoEstavel()) {

@@ -46,7 +46,8 @@ Preparo FonteAplipack::preparar() {
 std::optional<FonteEnlace::Mensagem> FonteAplipack::esperarMensagemNova() {
   for (;;) {
     std::optional<Mensagem> m = esperarMensagem();
-    if (!m || m->texto != vControleValor) return m;
+    // A box whose label failed is fed again to get it: that is no repeat.
+    if (!m || m->texto != vControleValor || rotuloFalhou_) return m;
     Monitoragem(QStringLiteral("Mensagem repetida ignorada: ") + m->texto);
   }
 }
@@ -59,6 +60,14 @@ Leitura FonteAplipack::GetValueAplipack() {
   const QString& mensagem = m->texto;
   Monitoragem(QStringLiteral("Retorno PLC: ") + mensagem);
   vControleValor = mensagem;
+  rotuloFalhou_ = false;
+  if (m->cortada) {
+    // A run of noise longer than the link's cap: one unreadable box for all of it.
+    Monitoragem(QStringLiteral("Mensagem ilegível cortada em %1 caracteres").arg(mensagem.size()));
+    leitura.erro = erros::ERROR_0001;
+    leitura.texto = mensagem;
+    return leitura;
+  }
   if (peripherals::aplipackNaoLido(mensagem)) {
     leitura.erro = erros::ERROR_0023;
     return leitura;
@@ -103,6 +112,11 @@ Leitura FonteAplipack::GetValueAplipack() {
   }
   if (leitura.erro.isEmpty()) leitura.texto = peripherals::montarLeituraAplipack(a, idPreEtiqueta);
   return leitura;
+}
+
+bool FonteAplipack::responder(const QString& resposta) {
+  rotuloFalhou_ = resposta.endsWith(erros::ERROR_9992);
+  return false;  // the controller takes no answers
 }
 
 void FonteAplipack::Aguardando() {

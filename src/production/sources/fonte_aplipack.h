@@ -15,6 +15,8 @@ public:
 
   Preparo preparar() override;  // ssClientAutomatizacao
   Leitura proximaLeitura() override { return GetValueAplipack(); }
+  // Nothing goes out; the box's outcome tells whether the same message again is a repeat.
+  bool responder(const QString& resposta) override;
   void Aguardando() override;
   void Sincronizar() override;
 
@@ -28,6 +30,9 @@ private:
   quint16 porta_;
   std::unique_ptr<db::Query> Q_Aux;
   QString vControleValor;  // the last message taken: the controller's repeats of it are no box
+  // The last message's box was registered but its label failed (ERROR_9992): the same message
+  // again is that box fed again, to complete what it owes.
+  bool rotuloFalhou_ = false;
 };
 
 }  // namespace pa::production

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "peripherals/parametrizacao_periferico.h"
+#include "peripherals/retorno_zero.h"
 #include "peripherals/t_balanca.h"
 #include "production/sources/fonte_enlace.h"
 
@@ -52,6 +53,12 @@ private:
   QString pesar(qint64 vLimite);
   QString LeituraGenerica(const QString& vString);
   bool lidoComCaixaNaBalanca(quint64 numero);
+  // The box on the scale scanned again (a reader that repeats, a second scan): that box, not a new one.
+  bool caixaNaBalancaLidaDeNovo(const QString& codigo, bool naFila) const;
+
+  // receiving (the scale's thread): false for a weight sent while the last box may still be on the
+  // scale, which is dropped there; the worker never sees it
+  bool pesoDeNovaCaixa(const QString& texto);
 
   struct BalancaDaEstacao {
     QString porta;
@@ -62,6 +69,7 @@ private:
   std::unique_ptr<db::Query> Q_Aux;
   peripherals::TParametrizacaoPeriferico parametroPeriferico;
   peripherals::TBalanca objBalanca;
+  peripherals::TBalanca balancaRecepcao_;  // the same settings, for the receiving thread only
   std::optional<std::vector<BalancaDaEstacao>> FListaDeBalanca;
   qint64 idItemBalancaPadrao_ = 0;
   QPointer<io::SerialPacketPort> ComPortBalanca;
@@ -77,12 +85,17 @@ private:
   // began (set on the user-interface thread): only strings after that are the box's.
   quint64 numeroPesagem_ = 0;
   std::atomic<quint64> pesagemLimpa_{0};
-  // Barcodes scanned while a box was on the scale: by arrival number, the reader's packets that came
-  // in from one box's weighing until the next box began. They are not weighed (the scale still
-  // held the earlier box).
+  // Barcodes queued behind a box: by arrival number, the reader's packets that came in after a
+  // weighed box's own scan until the next box began. They are not weighed (the scale still held
+  // the earlier box): each is refused at once, or, the same barcode again, is no box at all.
   quint64 codigosTomados_ = 0;
   std::optional<quint64> pesagemDesde_;
   std::deque<std::pair<quint64, quint64>> lidosComCaixaNaBalanca_;
+  QString codigoNaBalanca_;  // the barcode of the box whose weighing began last
+  QString codigoPesado_;     // the barcode of the last box that got a weight
+  peripherals::RetornoZero retornoZero_;
+  // Why the last string could not meet the station's stability rule (set by LeituraGenerica).
+  QString motivoRegraImpossivel_;
 };
 
 }  // namespace pa::production

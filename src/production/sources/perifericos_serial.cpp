@@ -61,7 +61,8 @@ constexpr qsizetype kMaxTextoRedePendente = 4096;
 }  // namespace
 
 FonteSerial::FonteSerial(AmbienteFonte ambiente, qint64 empresa)
-    : FonteEnlace(std::move(ambiente)), empresa_(empresa), Q_Aux(std::make_unique<db::Query>(amb_.conexao)) {}
+    : FonteEnlace(std::move(ambiente)), empresa_(empresa), Q_Aux(std::make_unique<db::Query>(amb_.conexao)),
+      retornoZero_(amb_.contexto.retornoZeroPercentual) {}
 
 Preparo FonteSerial::preparar() {
   Preparo preparo = VerificarPerifericosSerial();
@@ -102,7 +103,9 @@ Preparo FonteSerial::VerificarPerifericosSerial() {
   SetarConfiguracaoLeitor(preparo.avisos);
   if (parametroPeriferico.TipoRotinaBalanca == QLatin1String("G")) {
     SetarConfiguracaoBalancaGenerica();
-    // A rule no string can meet would refuse every box's weight: it is dropped, and said so.
+    // A rule no string can meet leaves no weight known to be stable: every weight is refused until
+    // the settings are corrected. The line still starts (its reader, its other checks run) and the
+    // operator is told now, and again by each box's status line.
     const QString impossivel = objBalanca.regraEstabilidadeImpossivel();
     if (!impossivel.isEmpty()) {
       const QString aviso = textos::texto(textos::kRegraEstabilidadeImpossivel).arg(impossivel);
@@ -153,9 +156,9 @@ void FonteSerial::CriaListaBalanca() {
     if (p.balancaComunicacao == QLatin1String("S")) {
       // The source deletes its components on this thread, so the events may reach it.
       auto* porta = new io::SerialPacketPort(
-          {[&janela](const QByteArray& pacote) {
-             janela.canais().store(Slot::ComPortBalanca,
-                                   peripherals::trimBlanksAndControls(peripherals::deCodigoSistema(pacote)));
+          {[this, &janela](const QByteArray& pacote) {
+             const QString texto = peripherals::trimBlanksAndControls(peripherals::deCodigoSistema(pacote));
+             if (pesoDeNovaCaixa(texto)) janela.canais().store(Slot::ComPortBalanca, texto);
            },
            [this, &janela](const QString& motivo) {
              balancaPerdida_ = true;
@@ -175,8 +178,14 @@ void FonteSerial::CriaListaBalanca() {
       b.componente = porta;
     } else if (p.balancaComunicacao == QLatin1String("I")) {
       auto* cliente = new io::TcpChunkClient(
-          {[&janela](const QByteArray& pedaco) {
-             janela.canais().append(Slot::ClientBalanca, peripherals::deCodigoSistema(pedaco), kMaxTextoRedePendente);
+          {[this, &janela](const QByteArray& pedaco) {
+             // Framed here, each string judged as the serial scale's; the worker frames again what
+             // passes, so each keeps its start character.
+             QString passa;
+             for (QString q = balancaRecepcao_.geraStringLeitura(peripherals::deCodigoSistema(pedaco)); !q.isEmpty();
+                  q = balancaRecepcao_.geraStringLeitura(QString()))
+               if (pesoDeNovaCaixa(q)) passa += QChar(balancaRecepcao_.CaracterInicioString) + q;
+             if (!passa.isEmpty()) janela.canais().append(Slot::ClientBalanca, passa, kMaxTextoRedePendente);
            },
            [&janela](const QString& motivo) {
              const QString texto = textos::texto(textos::kBalancaRedeDesconectada).arg(motivo);
@@ -187,9 +196,10 @@ void FonteSerial::CriaListaBalanca() {
           janela.donoComponentes());
       // A scale that drops off the network (switched off, a cable pulled) is connected again by
       // itself, as an unplugged serial scale is reopened.
-      cliente->setReconnectMs(kReaberturaBalancaMs, [&janela] {
+      cliente->setReconnectMs(kReaberturaBalancaMs, [this, &janela] {
         // Half a frame from before the loss is no part of what the scale sends now.
         janela.canais().clear(Slot::ClientBalanca);
+        balancaRecepcao_.iniciarPesagem();
         janela.postarStatus(textos::texto(textos::kBalancaReconectada));
         janela.postarMonitoragem(textos::texto(textos::kBalancaReconectada));
         janela.postarSaude(Equipamento::Balanca, SinalSaude::respondeu());
@@ -208,7 +218,16 @@ QObject* FonteSerial::BalancaDaLista(int Index) const {
   return (*FListaDeBalanca)[static_cast<std::size_t>(Index)].componente.data();
 }
 
-void FonteSerial::SetarConfiguracaoBalancaGenerica() { peripherals::configurarBalanca(objBalanca, parametroPeriferico); }
+void FonteSerial::SetarConfiguracaoBalancaGenerica() {
+  peripherals::configurarBalanca(objBalanca, parametroPeriferico);
+  peripherals::configurarBalanca(balancaRecepcao_, parametroPeriferico);
+}
+
+bool FonteSerial::pesoDeNovaCaixa(const QString& texto) {
+  balancaRecepcao_.processarString(texto);
+  // What is not a weight is passed on: the weighing says it was rejected.
+  return !balancaRecepcao_.StringProcessada() || retornoZero_.mostrou(balancaRecepcao_.Peso());
+}
 
 void FonteSerial::SetarConfiguracaoBalanca(Avisos& avisos) {
   // The default item's own component.

@@ -31,6 +31,7 @@ struct ContextoLinha {
   QString nomeEstacao;               // as shown in edtestacao
   io::LinkSettings link;             // framing and queue of the conveyor link (module settings)
   int intervaloDtrMs = 20;           // "Asuan": how often the PLC's ready flag is looked at
+  int retornoZeroPercentual = 5;     // serial station: how near zero the scale comes back between boxes
 };
 
 // The monitor window as the reading worker sees it: what it reads at creation, the shared flags,

@@ -29,6 +29,7 @@ ContextoLinha TF_ProducaoAutomatizada::contexto() const {
   if (module::dataModuleExiste()) {
     c.link = module::dataModule().link();
     c.intervaloDtrMs = module::dataModule().plc().intervaloDtrMs;
+    c.retornoZeroPercentual = module::dataModule().retornoZeroPercentual();
   }
   return c;
 }

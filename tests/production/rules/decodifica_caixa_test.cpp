@@ -39,8 +39,17 @@ TEST(DecodificaCaixa, CadaCampoDaLeituraOuOCodigoQueARecusa) {
       {"00000123400000ABCDER1005%12345g", false, erros::ERROR_0001, "1234", 0},
       {"0000012340000000000R1005%12345g", false, erros::ERROR_0001, "1234", 0},  // pre-label zero
       {"0000012341000000001R1005%0g", false, erros::ERROR_0002, "1234", 0},
-      {"0000012341000000001R1005%-5g", false, erros::ERROR_0002, "1234", -0.005},
+      {"0000012341000000001R1005%g", false, erros::ERROR_0002, "1234", 0},  // no weight at all
+      // A weight field that is not digits is no weight: nothing is taken from it.
+      {"0000012341000000001R1005%-5g", false, erros::ERROR_0002, "1234", 0},
       {"0000012341000000001R1005%dozeg", false, erros::ERROR_0002, "1234", 0},
+      {"0000012341000000001R1005%208e2g", false, erros::ERROR_0002, "1234", 0},
+      {"0000012341000000001R1005%+20800g", false, erros::ERROR_0002, "1234", 0},
+      {"0000012341000000001R1005% 20800g", false, erros::ERROR_0002, "1234", 0},
+      {"0000012341000000001R1005%nang", false, erros::ERROR_0002, "1234", 0},
+      // Nor are a product code or a pre-label that are not digits.
+      {"+000012341000000001R1005%12345g", false, erros::ERROR_0001, "", 0},
+      {"0000012341e00000001R1005%12345g", false, erros::ERROR_0001, "1234", 0},
   };
   for (const Caso& k : casos) {
     const Caixa c = decodificada(k.leitura, k.exigePecas);

@@ -33,7 +33,8 @@ TEST(LeituraCaixa, CodigoProdutoPerdeZerosOuEhLeituraInvalida) {
   EXPECT_EQ(normalizaCodigoProduto(QStringLiteral("000001234")), "1234");
   EXPECT_EQ(normalizaCodigoProduto(QStringLiteral("000000000")), "0");
   EXPECT_EQ(normalizaCodigoProduto(QString()), "");
-  EXPECT_THROW(normalizaCodigoProduto(QStringLiteral("0000A1234")), std::invalid_argument);
+  for (const char* campo : {"0000A1234", "+00001234", "-00001234", "00001e234", "0000 1234"})
+    EXPECT_THROW(normalizaCodigoProduto(QString::fromLatin1(campo)), std::invalid_argument) << campo;
 }
 
 TEST(LeituraCaixa, PreEtiquetaDoRegistro) {
@@ -45,8 +46,22 @@ TEST(LeituraCaixa, PreEtiquetaDoRegistro) {
       {"ERRO3", QVariant()},
       {"", QVariant()},
       {"0000012349999999e99R1005%12345g", QVariant()},  // beyond any id
+      {"000001234+000310119R1005%12345g", QVariant()},  // a sign is not a digit
+      {"000001234 000310119R1005%12345g", QVariant()},
+      {"000001234000031e119R1005%12345g", QVariant()},
+      {"+00001234000310119R1005%12345g", QVariant()},  // the code part is not digits
   };
   for (const Caso& c : casos) EXPECT_EQ(preEtiquetaParaRegistro(QString::fromLatin1(c.leitura)), c.esperado) << c.leitura;
+  // A flood of digits (cut by the link) is no reading, whatever stands where a pre-label would.
+  EXPECT_EQ(preEtiquetaParaRegistro(QString(512, QLatin1Char('1'))), QVariant());
+  EXPECT_EQ(preEtiquetaParaRegistro(QString(1 << 20, QLatin1Char('1'))), QVariant());
+}
+
+TEST(LeituraCaixa, PesoSoDeAlgarismos) {
+  for (const char* gramas : {"208e2", ".8e1", "+12345", "-5", " 12345", "12345 ", "1 2345", "nan", "inf", "0x10",
+                             "12345,", ",5", "1,2,3"})
+    EXPECT_FALSE(pesoEmKg(QString::fromLatin1(gramas))) << gramas;
+  EXPECT_FALSE(pesoEmKg(QString(1 << 20, QLatin1Char('1'))));
 }
 
 TEST(LeituraCaixa, SoAEsteiraAsuanExigeQuantidadeDePecas) {

@@ -187,17 +187,17 @@ TEST_F(RegrasCaixaBanco, OrdemPecasEPesos) {
       {1234, "00", "12345g", erros::ERROR_0011},
       {1234, "41", "12345g", erros::ERROR_0012},
       {1234, "XY", "12345g", erros::ERROR_0010},
-      {1234, "-1", "12345g", erros::ERROR_0011},
+      {1234, "-1", "12345g", erros::ERROR_0010},  // a sign is not a digit
       // Nonsense weights that pass the reading checks end with a weight code.
       {1234, "05", "100000000000000000000g", erros::ERROR_0009},
-      {1234, "05", "1e308g", erros::ERROR_0009},
+      {1234, "05", "1e308g", erros::ERROR_0002},  // an exponent is no weight, refused before the order
       {1234, "05", "20,5g", erros::ERROR_0008},
       // Standard weight 10 kg, band 9.8 to 10.3 net.
       {1235, "05", "10600g", {}},
       {1235, "05", "10599g", erros::ERROR_0015},
       {1235, "05", "11100g", {}},
       {1235, "05", "11101g", erros::ERROR_0015},
-      {1235, "05", "1e308g", erros::ERROR_0015},
+      {1235, "05", "1e308g", erros::ERROR_0002},
       // No maximum piece count: every box with pieces is above it.
       {1236, "05", "10800g", erros::ERROR_0012},
       // No weight limits: 0.7 and 1.7 times the gross weight of 10 kg.
@@ -220,7 +220,7 @@ TEST_F(RegrasCaixaBanco, OrdemPecasEPesos) {
   EXPECT_TRUE(valor(QStringLiteral("select id_tabela_pcp from tovra_pcp.producao_automatica order by id_producao_automatica limit 1")).isNull());
   EXPECT_TRUE(estacao().janela.log().contains(QStringLiteral("Produto 1238 sem detalhes para a ordem 1001 e origem P")));
   const auto rejeitadasComOrdem = std::count_if(casos.begin(), casos.end(), [](const Caso& c) {
-    return !c.erro.isEmpty() && c.erro != erros::ERROR_0006;
+    return !c.erro.isEmpty() && c.erro != erros::ERROR_0006 && c.erro != erros::ERROR_0002;
   });
   EXPECT_EQ(valor(QStringLiteral("select count(*) from tovra_pcp.producao_automatica where id_tabela_pcp = 1001 and id_lote_entrada is null")).toLongLong(),
             rejeitadasComOrdem);

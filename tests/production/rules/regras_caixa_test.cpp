@@ -39,7 +39,9 @@ TEST(RegrasCaixa, Pecas) {
       {"05", 0, 0, erros::ERROR_0012},         // an item without a maximum takes no piece at all
       {"", 0, 0, {}},                          // no count is 0 pieces
       {"  ", 0, 0, {}},
-      {"-1", -5, 40, erros::ERROR_0011},       // a negative count is never a count
+      {"-1", -5, 40, erros::ERROR_0010},       // a sign is not a digit: no count was read
+      {"+5", 0, 40, erros::ERROR_0010},
+      {" 5", 0, 40, erros::ERROR_0010},
       {"XY", 0, 40, erros::ERROR_0010},        // unreadable: no piece count was read
       {"1X", 0, 40, erros::ERROR_0010},
   };

@@ -265,22 +265,64 @@ TEST_F(EstacaoSerialTest, CodigoBalancaEVerificacoes) {
   EXPECT_FALSE(janela.erroThread);
 }
 
-TEST_F(EstacaoSerialTest, UltimoPesoDoTempoDePesagemEDoisCodigosDeUmaVez) {
+// Barcodes scanned right behind a box, in the same chunk, are queued behind it: the scale holds the
+// first box, so each is refused at once with its reason, never weighed later with the first box's
+// weight. The weighed box gets the last weight of its weighing time.
+TEST_F(EstacaoSerialTest, CodigosNaFilaDeUmaCaixaSaoRecusadosNaHoraEOPesoEOUltimoDoTempo) {
   executa(QStringLiteral("update tovra_pcp.linha_producao set timeout_pesagem = 1500"));
   parametriza(QStringLiteral("S"), balanca.caminho());
   inicia();
   BalancaSerial indicador(balanca);
   indicador.envia("\x02" "E012345\x03");
-  // Two barcodes in one chunk are two boxes.
-  ASSERT_TRUE(leitor.escrever(codigo("1000000001").toLatin1() + "\r" + codigo("1000000002").toLatin1() + "\r"));
-  // The second box's weighing has read 12.345 kg: the scale then settles on 12.350 kg.
-  ASSERT_TRUE(esperar([&] { return linhasDoLog(QStringLiteral("Peso lido: ")) >= 2; }));
+  ASSERT_TRUE(leitor.escrever(codigo("1000000001").toLatin1() + "\r" + codigo("1000000002").toLatin1() + "\r" +
+                              codigo("1000000099").toLatin1() + "\r"));
+  // The first box's weighing has read 12.345 kg: the scale then settles on 12.350 kg.
+  ASSERT_TRUE(esperar([&] { return linhasDoLog(QStringLiteral("Peso lido: ")) >= 1; }));
   indicador.envia("\x02" "E012350\x03");
-  ASSERT_TRUE(esperar([&] { return janela.contaStatus(QStringLiteral("ERP Disponível - Aguardando...")) >= 3; }));
-  EXPECT_TRUE(leituraValida(codigo("1000000001") + QStringLiteral("12345g"))) << janela.log().join('\n').toStdString();
-  EXPECT_TRUE(leituraValida(codigo("1000000002") + QStringLiteral("12350g"))) << janela.log().join('\n').toStdString();
-  ASSERT_TRUE(esperar([&] { return registros().size() == 2; }));
-  EXPECT_EQ(registros()[1].stringPlc, codigo("1000000002") + QStringLiteral("12350g"));
+  ASSERT_TRUE(esperar([&] { return registros().size() == 3; }));
+  const QList<Registro> l = registros();
+  EXPECT_EQ(l[0].stringPlc, codigo("1000000001") + QStringLiteral("12350g"));
+  EXPECT_EQ(l[1].mensagem, erros::ERROR_0002);
+  EXPECT_EQ(l[1].stringPlc, codigo("1000000002"));
+  EXPECT_EQ(l[2].mensagem, erros::ERROR_0004);  // an unknown pre-label is refused for that first
+  EXPECT_EQ(linhasDoLog(QStringLiteral("Peso lido: ")), 2);  // only the first box was weighed
+  EXPECT_EQ(linhasDoLog(QStringLiteral("Código lido com outra caixa na balança")), 1);
+}
+
+// A reader repeating one barcode every 5 ms for a second: that box is on the scale, weighed once,
+// one row. A box scanned while it is still on the scale gets no weight (the scale never came back
+// to zero); once it is lifted, the next box is weighed at once with its own weight.
+TEST_F(EstacaoSerialTest, CodigoRepetidoEhAMesmaCaixaEAProximaEsperaABalancaVoltarAoZero) {
+  executa(QStringLiteral("update tovra_pcp.linha_producao set timeout_pesagem = 500"));
+  parametriza(QStringLiteral("S"), balanca.caminho());
+  inicia();
+  BalancaSerial indicador(balanca);
+  indicador.envia("\x02" "E012345\x03");
+  ASSERT_TRUE(esperar([&] { return vezesGetValue() >= 1; }));
+  const QByteArray a = codigo("1000000001").toLatin1() + "\r";
+  for (int i = 0; i < 200; ++i) {
+    ASSERT_TRUE(leitor.escrever(a));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the reader's pace
+  }
+  ASSERT_TRUE(esperar([&] { return linhasDoLog(QStringLiteral("Código lido de novo com a caixa na balança")) == 199; }, 30000));
+  ASSERT_TRUE(esperar([&] { return registros().size() == 1; }));
+  EXPECT_EQ(registros()[0].stringPlc, codigo("1000000001") + QStringLiteral("12345g"));
+
+  // Another box scanned with the first still on the scale: no weight, and the log says why.
+  caixas = 1;
+  le(codigo("1000000002"));
+  EXPECT_EQ(linhasDoLog(QStringLiteral("A balança não voltou ao zero desde a caixa anterior")), 1);
+  // The first box lifted, the second put on: weighed with its own weight.
+  indicador.envia("\x02" "E000000\x03");
+  ASSERT_TRUE(balancaMostra(QStringLiteral("E000000")));
+  indicador.envia("\x02" "E007500\x03");
+  ASSERT_TRUE(balancaMostra(QStringLiteral("E007500")));
+  le(codigo("1000000002"));
+  const QList<Registro> l = registros();
+  ASSERT_EQ(l.size(), 3);
+  EXPECT_EQ(l[1].mensagem, erros::ERROR_0002);
+  EXPECT_EQ(l[1].stringPlc, codigo("1000000002"));
+  EXPECT_EQ(l[2].stringPlc, codigo("1000000002") + QStringLiteral("7500g"));
 }
 
 // A barcode scanned while another box is on the scale (weighed, then registered) belongs to a box
@@ -292,6 +334,11 @@ TEST_F(EstacaoSerialTest, CodigoLidoComOutraCaixaNaBalancaNaoEPesado) {
   if (HasFatalFailure()) return;
   ASSERT_TRUE(leitor.escrever(codigo("1000000002").toLatin1() + "\r"));
   ASSERT_TRUE(esperar([&] { return registros().size() == 2; }));
+  // The first box lifted, the second put on the scale.
+  indicador.envia("\x02" "E000000\x03");
+  ASSERT_TRUE(balancaMostra(QStringLiteral("E000000")));
+  indicador.envia("\x02" "E012345\x03");
+  ASSERT_TRUE(balancaMostra(QStringLiteral("E012345")));
   caixas = 2;
   le(codigo("1000000002"));
   const QList<Registro> l = registros();
@@ -472,9 +519,10 @@ TEST_F(EstacaoSerialTest, CadaItemDeBalancaPodeSerOPadrao) {
   }
 }
 
-// A stability rule no string can meet (no marker, its position 0 or past the string) is no rule:
-// the operator is warned at set-up where the settings tell, and the box gets its weight.
-TEST_F(EstacaoSerialTest, RegraDeEstabilidadeImpossivelNaoRecusaOPeso) {
+// A stability rule no string can meet (no marker, its position 0 or past the string) leaves no
+// weight known to be stable: the operator is warned at set-up where the settings tell, and each
+// box is refused without weight, the reason in the log and on the status line.
+TEST_F(EstacaoSerialTest, RegraDeEstabilidadeImpossivelRecusaOPesoDizendoPorque) {
   parametriza(QStringLiteral("S"), balanca.caminho());
   BalancaSerial indicador(balanca);
   indicador.envia("\x02" "O012345\x03");
@@ -499,7 +547,12 @@ TEST_F(EstacaoSerialTest, RegraDeEstabilidadeImpossivelNaoRecusaOPeso) {
     ASSERT_TRUE(esperar([&] { return vezesGetValue() > vistas; }));
     ASSERT_TRUE(leitor.escrever(codigo("1000000001").toLatin1() + "\r"));
     ASSERT_TRUE(esperar([&] { return registros().size() > antes; })) << c.ajuste;
-    EXPECT_EQ(registros().last().stringPlc, codigo("1000000001") + QStringLiteral("12345g")) << c.ajuste;
+    EXPECT_EQ(registros().last().mensagem, erros::ERROR_0002) << c.ajuste;
+    EXPECT_EQ(registros().last().stringPlc, codigo("1000000001")) << c.ajuste;
+    const QStringList status = janela.status();
+    EXPECT_TRUE(std::any_of(status.begin(), status.end(), [](const QString& s) {
+      return s.startsWith(QStringLiteral("Peso não lido – A regra de estabilidade da balança nunca pode ser atendida"));
+    })) << c.ajuste;
     worker.reset();
   }
 }

@@ -7,6 +7,7 @@
 #include "peripherals/codepage.h"
 #include "production/erros_producao.h"
 #include "production/sources/fabrica_fonte.h"
+#include "production/sql_producao.h"
 #include "production/worker/tthread_leitura.h"
 #include "pty.h"
 #include "test_database.h"
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 using namespace pa;
 using namespace pa::production;
@@ -547,6 +549,73 @@ TEST_F(WorkerTest, AplipackIlegivelOuZeradoEhRejeitadoEALinhaSegue) {
     EXPECT_EQ(l[i].stringPlc, casos[i].guardada) << i;
     EXPECT_TRUE(l[i].idPreEtiqueta.isNull()) << i << ": " << l[i].idPreEtiqueta.toString().toStdString();
   }
+}
+
+// A 50 KB noise line is one unreadable box, not one per 25 characters; the link drops the rest up
+// to the silence, and the next message is read as usual.
+TEST_F(WorkerTest, AplipackUmaLinhaDeRuidoEhUmaLinhaDeRegistro) {
+  QTcpServer servidor;  // the integrator's controller
+  QTcpSocket* cliente = nullptr;
+  ASSERT_TRUE(iniciaAplipack(servidor, cliente));
+  QByteArray ruido;
+  while (ruido.size() < 50 * 1024) ruido += "ruido#%&/ABC-+e.,123 ";
+  cliente->write(ruido + "\r\n");
+  cliente->flush();
+  ASSERT_TRUE(esperar([&] {
+    const QStringList log = janela.log();
+    return std::any_of(log.begin(), log.end(), [](const QString& s) { return s.startsWith(QStringLiteral("Fim do descarte")); });
+  }, 15000));
+  cliente->write(peripherals::paraCodigoSistema(QStringLiteral("01ZZ99999 001234 05 1.234")));
+  cliente->flush();
+  ASSERT_TRUE(esperar([&] { return registros().size() >= 2; }, 15000));
+  const QList<Linha> l = registros();
+  ASSERT_EQ(l.size(), 2);
+  EXPECT_EQ(l[0].mensagem, erros::ERROR_0001);
+  EXPECT_EQ(l[0].stringPlc.size(), 512);  // stored cut at the link's cap
+  EXPECT_EQ(l[1].mensagem, erros::ERROR_0004);
+}
+
+// The same Aplipack message again is the controller repeating itself, dropped; but after its box's
+// label failed (ERROR_9992) it is that box fed again for its label, and it goes through. The
+// source is driven as the worker drives it: each reading, then its box's outcome.
+TEST_F(WorkerTest, AplipackAMesmaMensagemDepoisDoErro9992EhACaixaDeNovo) {
+  QTcpServer servidor;  // the integrator's controller
+  ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost, porta));
+  selecionaLinha(12);
+  db::Query linhaProducao(conexao, sql::linhaProducao());
+  std::atomic<bool> parado{false};
+  const AmbienteFonte ambiente{janela, conexao, janela.ctx, linhaProducao, [&] { return parado.load(); }, [] {}};
+  std::unique_ptr<FonteLeitura> fonte = criarFonte(ambiente);
+  ASSERT_TRUE(fonte);
+  fonte->preparar();
+  ASSERT_TRUE(servidor.hasPendingConnections() || servidor.waitForNewConnection(3000));
+  std::unique_ptr<QTcpSocket> cliente(servidor.nextPendingConnection());
+
+  std::atomic<int> lidas{0};
+  std::thread worker([&] {
+    for (const QString& desfecho : {QStringLiteral("400: ") + erros::ERROR_9992, QStringLiteral("400: ") + erros::ERROR_0004,
+                                    QStringLiteral("400: ") + erros::ERROR_0004}) {
+      if (fonte->proximaLeitura().vazia()) return;  // stopped
+      fonte->responder(desfecho);
+      ++lidas;
+    }
+  });
+  const QString m = QStringLiteral("01ZZ99999 001234 05 1.234");
+  const QString outra = QStringLiteral("01ZZ99998 001234 05 1.234");
+  auto envia = [&](const QString& texto, int esperadas) {
+    cliente->write(peripherals::paraCodigoSistema(texto + QStringLiteral("\r\n")));
+    cliente->flush();
+    return esperar([&] { return lidas.load() >= esperadas; });
+  };
+  const bool ok = envia(m, 1) && envia(m, 2) && envia(m + QStringLiteral("\r\n") + outra, 3);
+  parado = true;
+  fonte->acordar();
+  worker.join();
+  ASSERT_TRUE(ok) << janela.log().join('\n').toStdString();
+  EXPECT_EQ(janela.log().count(QStringLiteral("Retorno PLC: ") + m), 2);  // fed again after 9992
+  EXPECT_EQ(janela.log().count(QStringLiteral("Mensagem repetida ignorada: ") + m), 1);  // then a repeat
+  EXPECT_EQ(janela.log().count(QStringLiteral("Retorno PLC: ") + outra), 1);
+  fonte->encerrar();
 }
 
 TEST_F(WorkerTest, AplipackQueCaiTerminaPeloCaminhoDeFalhaEAvisaNaHora) {
