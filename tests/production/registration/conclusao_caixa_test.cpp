@@ -152,7 +152,7 @@ TEST_F(ConclusaoCaixa, CaixaEtiquetadaCujaRespostaChegouTardeEhRespondidaDeNovoS
   const int antes = e.janela.atualizacoes;
   e.controlador->write(peripherals::paraCodigoSistema(primeira));
   e.controlador->flush();
-  // The link reads on this thread: its event loop keeps turning while the label is awaited.
+  // The label is awaited while the link reads on its own thread.
   ASSERT_TRUE(esperar([&] { return !impressora.etiquetas().empty(); }, 20000));
   adiantamentoMs += 120000;
   QByteArray recebido;
