@@ -2,6 +2,25 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="pt_BR">
 <context>
+    <name>CatalogoErros</name>
+    <message>
+        <source>Gerado Lote Entrada</source>
+        <translation>Box registered</translation>
+    </message>
+    <message>
+        <source>Etiqueta Reimpressa</source>
+        <translation>Label reprinted</translation>
+    </message>
+    <message>
+        <source>Leitura expirada sem resposta</source>
+        <translation>Reading expired without an answer</translation>
+    </message>
+    <message>
+        <source>Resposta Reenviada</source>
+        <translation>Answer sent again</translation>
+    </message>
+</context>
+<context>
     <name>RelatorioInconsistencias</name>
     <message>
         <source>Relação Inconsistências Contabilização</source>

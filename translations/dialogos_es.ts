@@ -2,6 +2,25 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es" sourcelanguage="pt_BR">
 <context>
+    <name>CatalogoErros</name>
+    <message>
+        <source>Gerado Lote Entrada</source>
+        <translation>Lote de entrada generado</translation>
+    </message>
+    <message>
+        <source>Etiqueta Reimpressa</source>
+        <translation>Etiqueta reimpresa</translation>
+    </message>
+    <message>
+        <source>Leitura expirada sem resposta</source>
+        <translation>Lectura expirada sin respuesta</translation>
+    </message>
+    <message>
+        <source>Resposta Reenviada</source>
+        <translation>Respuesta reenviada</translation>
+    </message>
+</context>
+<context>
     <name>RelatorioInconsistencias</name>
     <message>
         <source>Relação Inconsistências Contabilização</source>

@@ -13,6 +13,149 @@
     </message>
 </context>
 <context>
+    <name>CatalogoErros</name>
+    <message>
+        <source>ERROR_0001: Não leitura de pré-etiqueta na balança</source>
+        <translation>ERROR_0001: Pre-label not read at the scale</translation>
+    </message>
+    <message>
+        <source>ERROR_0002: Não leitura de peso na balança</source>
+        <translation>ERROR_0002: Weight not read at the scale</translation>
+    </message>
+    <message>
+        <source>ERROR_0003: Peso fora do range ou diferente com o primário</source>
+        <translation>ERROR_0003: Weight out of range or different from the primary</translation>
+    </message>
+    <message>
+        <source>ERROR_0004: Código não gerado no encaixotamento (Caixa não existe)</source>
+        <translation>ERROR_0004: Code not generated at boxing (box does not exist)</translation>
+    </message>
+    <message>
+        <source>ERROR_0005: Código com etiqueta de caixa gerada (Caixa já utilizada)</source>
+        <translation>ERROR_0005: Code already has a box label (box already used)</translation>
+    </message>
+    <message>
+        <source>ERROR_0006: Código sem ordem de produção</source>
+        <translation>ERROR_0006: Code without a production order</translation>
+    </message>
+    <message>
+        <source>ERROR_0007: Peso médio não coincide com pesagem</source>
+        <translation>ERROR_0007: Average weight does not match the weighing</translation>
+    </message>
+    <message>
+        <source>ERROR_0008: Peso abaixo do permitido</source>
+        <translation>ERROR_0008: Weight below the allowed minimum</translation>
+    </message>
+    <message>
+        <source>ERROR_0009: Peso acima do permitido</source>
+        <translation>ERROR_0009: Weight above the allowed maximum</translation>
+    </message>
+    <message>
+        <source>ERROR_0010: Não leitura de quantidade de peças</source>
+        <translation>ERROR_0010: Piece count not read</translation>
+    </message>
+    <message>
+        <source>ERROR_0011: Quantidade de peças abaixo do permitido</source>
+        <translation>ERROR_0011: Piece count below the allowed minimum</translation>
+    </message>
+    <message>
+        <source>ERROR_0012: Quantidade de peças acima do permitido</source>
+        <translation>ERROR_0012: Piece count above the allowed maximum</translation>
+    </message>
+    <message>
+        <source>ERROR_0013: Quantidade de OP acima do permitido</source>
+        <translation>ERROR_0013: Order quantity above the allowed maximum</translation>
+    </message>
+    <message>
+        <source>ERROR_0014: Linha de produção não está ativa ou não pertence a linha automática</source>
+        <translation>ERROR_0014: Production line not active or not an automatic line</translation>
+    </message>
+    <message>
+        <source>ERROR_0015: Utilização de peso padrão fora do limite mínimo e máximo permitidos</source>
+        <translation>ERROR_0015: Standard weight outside the allowed minimum and maximum</translation>
+    </message>
+    <message>
+        <source>ERROR_0016: Item já concluído!</source>
+        <translation>ERROR_0016: Item already completed!</translation>
+    </message>
+    <message>
+        <source>ERROR_0017: Quantidade de peça informada ultrapassou a quantidade restante possível em relação a matéria prima que entrou na produção!</source>
+        <translation>ERROR_0017: The piece count exceeds what remains possible from the raw material that entered production!</translation>
+    </message>
+    <message>
+        <source>ERROR_0018: Coleta de amostra não realizada!</source>
+        <translation>ERROR_0018: Sample not collected!</translation>
+    </message>
+    <message>
+        <source>ERROR_0019: Layout de etiqueta com diferença no tamanho de caracteres permitidos.</source>
+        <translation>ERROR_0019: Label layout differs from the allowed character size.</translation>
+    </message>
+    <message>
+        <source>ERROR_0020: Caixa selecionada para amostra.</source>
+        <translation>ERROR_0020: Box selected as a sample.</translation>
+    </message>
+    <message>
+        <source>ERROR_0021: Esta O.P já atingiu a quantidade de peso programada para este produto!</source>
+        <translation>ERROR_0021: This order has already reached the weight planned for this product!</translation>
+    </message>
+    <message>
+        <source>ERROR_0022: Falta pesar o restante da O.P</source>
+        <translation>ERROR_0022: The rest of the order is still to be weighed</translation>
+    </message>
+    <message>
+        <source>ERROR_0023: Não leitura de pré-etiqueta na Aplipack</source>
+        <translation>ERROR_0023: Pre-label not read at the Aplipack</translation>
+    </message>
+    <message>
+        <source>ERROR_0024: Timeout do leitor (ERRO1) Torfresma</source>
+        <translation>ERROR_0024: Reader timeout (ERRO1) Torfresma</translation>
+    </message>
+    <message>
+        <source>ERROR_0025: Falha na leitura (ERRO2) Torfresma</source>
+        <translation>ERROR_0025: Read failure (ERRO2) Torfresma</translation>
+    </message>
+    <message>
+        <source>ERROR_0026: Falha comunicaçõa balança (ERRO3) Torfresma</source>
+        <translation>ERROR_0026: Scale communication failure (ERRO3) Torfresma</translation>
+    </message>
+    <message>
+        <source>ERROR_0027: Falha balança (ERRO4) Torfresma</source>
+        <translation>ERROR_0027: Scale failure (ERRO4) Torfresma</translation>
+    </message>
+    <message>
+        <source>ERROR_9992: Erro na impressão da etiqueta testeira</source>
+        <translation>ERROR_9992: Box label printing failed</translation>
+    </message>
+    <message>
+        <source>ERROR_9993: Erro ao montar estrutura de leitura: Quantidade de tag&apos;s divergente</source>
+        <translation>ERROR_9993: Error building the reading structure: tag count differs</translation>
+    </message>
+    <message>
+        <source>ERROR_9994: Erro ao buscar nomes da tag&apos;s na tabela de parâmetros</source>
+        <translation>ERROR_9994: Error reading the tag names from the parameter table</translation>
+    </message>
+    <message>
+        <source>ERROR_9995: Tag referente ao servidor divergente ou não parametrizada</source>
+        <translation>ERROR_9995: Server tag differs or is not configured</translation>
+    </message>
+    <message>
+        <source>ERROR_9996: Tag referente ao identificador de leitura divergente ou não parametrizada</source>
+        <translation>ERROR_9996: Reading identifier tag differs or is not configured</translation>
+    </message>
+    <message>
+        <source>ERROR_9997: Tag referente aos dados da balança divergente ou não parametrizada</source>
+        <translation>ERROR_9997: Scale data tag differs or is not configured</translation>
+    </message>
+    <message>
+        <source>ERROR_9998: Tag referente a confirmação de leitura divergente ou não parametrizada</source>
+        <translation>ERROR_9998: Reading confirmation tag differs or is not configured</translation>
+    </message>
+    <message>
+        <source>ERROR_9999: Erro geral</source>
+        <translation>ERROR_9999: General error</translation>
+    </message>
+</context>
+<context>
     <name>GradeProducao</name>
     <message>
         <source>Registro</source>

@@ -13,6 +13,149 @@
     </message>
 </context>
 <context>
+    <name>CatalogoErros</name>
+    <message>
+        <source>ERROR_0001: Não leitura de pré-etiqueta na balança</source>
+        <translation>ERROR_0001: Pre-etiqueta no leída en la balanza</translation>
+    </message>
+    <message>
+        <source>ERROR_0002: Não leitura de peso na balança</source>
+        <translation>ERROR_0002: Peso no leído en la balanza</translation>
+    </message>
+    <message>
+        <source>ERROR_0003: Peso fora do range ou diferente com o primário</source>
+        <translation>ERROR_0003: Peso fuera de rango o distinto del primario</translation>
+    </message>
+    <message>
+        <source>ERROR_0004: Código não gerado no encaixotamento (Caixa não existe)</source>
+        <translation>ERROR_0004: Código no generado en el encajonado (la caja no existe)</translation>
+    </message>
+    <message>
+        <source>ERROR_0005: Código com etiqueta de caixa gerada (Caixa já utilizada)</source>
+        <translation>ERROR_0005: Código con etiqueta de caja ya generada (caja ya utilizada)</translation>
+    </message>
+    <message>
+        <source>ERROR_0006: Código sem ordem de produção</source>
+        <translation>ERROR_0006: Código sin orden de producción</translation>
+    </message>
+    <message>
+        <source>ERROR_0007: Peso médio não coincide com pesagem</source>
+        <translation>ERROR_0007: El peso medio no coincide con el pesaje</translation>
+    </message>
+    <message>
+        <source>ERROR_0008: Peso abaixo do permitido</source>
+        <translation>ERROR_0008: Peso por debajo del permitido</translation>
+    </message>
+    <message>
+        <source>ERROR_0009: Peso acima do permitido</source>
+        <translation>ERROR_0009: Peso por encima del permitido</translation>
+    </message>
+    <message>
+        <source>ERROR_0010: Não leitura de quantidade de peças</source>
+        <translation>ERROR_0010: Cantidad de piezas no leída</translation>
+    </message>
+    <message>
+        <source>ERROR_0011: Quantidade de peças abaixo do permitido</source>
+        <translation>ERROR_0011: Cantidad de piezas por debajo de la permitida</translation>
+    </message>
+    <message>
+        <source>ERROR_0012: Quantidade de peças acima do permitido</source>
+        <translation>ERROR_0012: Cantidad de piezas por encima de la permitida</translation>
+    </message>
+    <message>
+        <source>ERROR_0013: Quantidade de OP acima do permitido</source>
+        <translation>ERROR_0013: Cantidad de la OP por encima de la permitida</translation>
+    </message>
+    <message>
+        <source>ERROR_0014: Linha de produção não está ativa ou não pertence a linha automática</source>
+        <translation>ERROR_0014: La línea de producción no está activa o no es una línea automática</translation>
+    </message>
+    <message>
+        <source>ERROR_0015: Utilização de peso padrão fora do limite mínimo e máximo permitidos</source>
+        <translation>ERROR_0015: Peso estándar fuera de los límites mínimo y máximo permitidos</translation>
+    </message>
+    <message>
+        <source>ERROR_0016: Item já concluído!</source>
+        <translation>ERROR_0016: ¡Ítem ya concluido!</translation>
+    </message>
+    <message>
+        <source>ERROR_0017: Quantidade de peça informada ultrapassou a quantidade restante possível em relação a matéria prima que entrou na produção!</source>
+        <translation>ERROR_0017: ¡La cantidad de piezas informada supera la cantidad restante posible según la materia prima que entró en producción!</translation>
+    </message>
+    <message>
+        <source>ERROR_0018: Coleta de amostra não realizada!</source>
+        <translation>ERROR_0018: ¡Recolección de muestra no realizada!</translation>
+    </message>
+    <message>
+        <source>ERROR_0019: Layout de etiqueta com diferença no tamanho de caracteres permitidos.</source>
+        <translation>ERROR_0019: Diseño de etiqueta con diferencia en el tamaño de caracteres permitido.</translation>
+    </message>
+    <message>
+        <source>ERROR_0020: Caixa selecionada para amostra.</source>
+        <translation>ERROR_0020: Caja seleccionada para muestra.</translation>
+    </message>
+    <message>
+        <source>ERROR_0021: Esta O.P já atingiu a quantidade de peso programada para este produto!</source>
+        <translation>ERROR_0021: ¡Esta O.P ya alcanzó el peso programado para este producto!</translation>
+    </message>
+    <message>
+        <source>ERROR_0022: Falta pesar o restante da O.P</source>
+        <translation>ERROR_0022: Falta pesar el resto de la O.P</translation>
+    </message>
+    <message>
+        <source>ERROR_0023: Não leitura de pré-etiqueta na Aplipack</source>
+        <translation>ERROR_0023: Pre-etiqueta no leída en la Aplipack</translation>
+    </message>
+    <message>
+        <source>ERROR_0024: Timeout do leitor (ERRO1) Torfresma</source>
+        <translation>ERROR_0024: Tiempo agotado del lector (ERRO1) Torfresma</translation>
+    </message>
+    <message>
+        <source>ERROR_0025: Falha na leitura (ERRO2) Torfresma</source>
+        <translation>ERROR_0025: Falla de lectura (ERRO2) Torfresma</translation>
+    </message>
+    <message>
+        <source>ERROR_0026: Falha comunicaçõa balança (ERRO3) Torfresma</source>
+        <translation>ERROR_0026: Falla de comunicación con la balanza (ERRO3) Torfresma</translation>
+    </message>
+    <message>
+        <source>ERROR_0027: Falha balança (ERRO4) Torfresma</source>
+        <translation>ERROR_0027: Falla de la balanza (ERRO4) Torfresma</translation>
+    </message>
+    <message>
+        <source>ERROR_9992: Erro na impressão da etiqueta testeira</source>
+        <translation>ERROR_9992: Error al imprimir la etiqueta de caja</translation>
+    </message>
+    <message>
+        <source>ERROR_9993: Erro ao montar estrutura de leitura: Quantidade de tag&apos;s divergente</source>
+        <translation>ERROR_9993: Error al armar la estructura de lectura: cantidad de tags divergente</translation>
+    </message>
+    <message>
+        <source>ERROR_9994: Erro ao buscar nomes da tag&apos;s na tabela de parâmetros</source>
+        <translation>ERROR_9994: Error al buscar los nombres de los tags en la tabla de parámetros</translation>
+    </message>
+    <message>
+        <source>ERROR_9995: Tag referente ao servidor divergente ou não parametrizada</source>
+        <translation>ERROR_9995: Tag del servidor divergente o no parametrizado</translation>
+    </message>
+    <message>
+        <source>ERROR_9996: Tag referente ao identificador de leitura divergente ou não parametrizada</source>
+        <translation>ERROR_9996: Tag del identificador de lectura divergente o no parametrizado</translation>
+    </message>
+    <message>
+        <source>ERROR_9997: Tag referente aos dados da balança divergente ou não parametrizada</source>
+        <translation>ERROR_9997: Tag de los datos de la balanza divergente o no parametrizado</translation>
+    </message>
+    <message>
+        <source>ERROR_9998: Tag referente a confirmação de leitura divergente ou não parametrizada</source>
+        <translation>ERROR_9998: Tag de confirmación de lectura divergente o no parametrizado</translation>
+    </message>
+    <message>
+        <source>ERROR_9999: Erro geral</source>
+        <translation>ERROR_9999: Error general</translation>
+    </message>
+</context>
+<context>
     <name>GradeProducao</name>
     <message>
         <source>Registro</source>

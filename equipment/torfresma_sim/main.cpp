@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
       {QStringLiteral("repeat"), QStringLiteral("Send the whole list a second time.")},
       {QStringLiteral("passes"), QStringLiteral("Send the whole list N times (0: until interrupted)."), QStringLiteral("N")},
       {QStringLiteral("hex"), QStringLiteral("Also print each answer's bytes in hex.")},
+      {QStringLiteral("reconnect"), QStringLiteral("When the module drops the connection, connect again and go on.")},
   });
   p.process(app);
 
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
   if (!optionInt(p, QStringLiteral("answer-timeout"), 0, o.answerTimeoutMs)) return 1;
   if (!optionInt(p, QStringLiteral("interval"), 0, o.intervalMs)) return 1;
   o.hex = p.isSet(QStringLiteral("hex"));
+  o.reconnect = p.isSet(QStringLiteral("reconnect"));
   if (!optionPasses(p, o.passes)) return 1;
 
   QStringList messages;

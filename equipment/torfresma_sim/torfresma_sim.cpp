@@ -38,7 +38,9 @@ void TorfresmaSim::tryConnect() {
 
 void TorfresmaSim::onError() {
   if (connected_ || done_) return;  // a drop after connecting is reported by onDisconnected
-  if (sinceStart_.elapsed() < qint64(options_.connectTimeoutS) * 1000) {
+  // The connect time-out bounds the first connection only: a reconnecting controller waits for
+  // the line to start again as long as it runs.
+  if (sinceStart_.elapsed() < qint64(options_.connectTimeoutS) * 1000 || (options_.reconnect && everConnected_)) {
     // The module opens its port only when the operator starts the line: keep knocking.
     retry_.start(250);
     return;
@@ -49,6 +51,7 @@ void TorfresmaSim::onError() {
 
 void TorfresmaSim::onConnected() {
   connected_ = true;
+  everConnected_ = true;
   printLine(QStringLiteral("CONNECTED %1:%2").arg(options_.host).arg(options_.port));
   sendNext();
 }
@@ -86,6 +89,15 @@ void TorfresmaSim::onReadyRead() {
 
 void TorfresmaSim::onDisconnected() {
   if (done_) return;
+  if (options_.reconnect) {
+    printLine(QStringLiteral("DISCONNECTED by the module after %1 messages; connecting again").arg(sent_));
+    connected_ = false;
+    awaitingAnswer_ = false;
+    answerTimeout_.stop();
+    interval_.stop();
+    retry_.start(250);
+    return;
+  }
   printError(QStringLiteral("DISCONNECTED by the module after %1 messages").arg(sent_));
   finish(3);
 }

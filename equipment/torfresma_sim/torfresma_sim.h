@@ -16,6 +16,9 @@ struct TorfresmaSimOptions {
   int intervalMs = 500;
   int passes = 1;  // 0: endless
   bool hex = false;
+  // A real controller connects again whenever the module drops it (the line stopped): knock until
+  // the module listens again and go on with the list, instead of ending.
+  bool reconnect = false;
 };
 
 // Plays the line's conveyor controller against the module's server: one message at a time,
@@ -50,6 +53,7 @@ class TorfresmaSim : public QObject {
   int sent_ = 0;
   bool awaitingAnswer_ = false;
   bool connected_ = false;
+  bool everConnected_ = false;
   bool done_ = false;
 };
 

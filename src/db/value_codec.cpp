@@ -19,7 +19,7 @@ EncodedParam texto(Oid type, const QString& t) { return {type, t.toUtf8(), false
 QString numeroExato(double v) {
   if (std::isnan(v)) return QStringLiteral("NaN");
   if (std::isinf(v)) return v > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
-  return QLocale::c().toString(v, 'g', 17);
+  return QString::number(v, 'f', QLocale::FloatingPointShortest);
 }
 
 }  // namespace
@@ -27,6 +27,7 @@ QString numeroExato(double v) {
 EncodedParam encodeParam(const QVariant& value) {
   if (!value.isValid() || value.isNull()) return {};
   if (value.metaType() == QMetaType::fromType<DataHora>()) return texto(kTimestamp, value.value<DataHora>().textoIso());
+  if (value.metaType() == QMetaType::fromType<Gramas>()) return texto(kNumeric, value.value<Gramas>().textoKg());
   switch (value.metaType().id()) {
     case QMetaType::Bool: return texto(kInt8, value.toBool() ? QStringLiteral("1") : QStringLiteral("0"));
     case QMetaType::Short: case QMetaType::UShort: case QMetaType::Int: case QMetaType::UInt:
@@ -42,6 +43,11 @@ EncodedParam encodeParam(const QVariant& value) {
     default:
       throw DatabaseError(QStringLiteral("Tipo de parâmetro não suportado: %1").arg(QString::fromLatin1(value.typeName())));
   }
+}
+
+QVariant pesoExato(double kg) {
+  if (const auto g = Gramas::deKg(kg)) return QVariant::fromValue(*g);
+  return QVariant(kg);
 }
 
 QVariant decodeValue(Oid type, const char* text, int length) {

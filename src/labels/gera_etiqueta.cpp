@@ -2,6 +2,7 @@
 
 #include "db/query.h"
 #include "labels/arquivo_etiqueta.h"
+#include "labels/codificacao_layout.h"
 #include "labels/configuracao.h"
 #include "labels/erros.h"
 #include "labels/expansao.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <libpq-fe.h>
 
@@ -113,6 +115,18 @@ TEtiqueta TGeraEtiquetaTesteira::etiquetaFinal() const {
 QString TGeraEtiquetaTesteira::falhaImpressora() const {
   std::lock_guard lock(estado_);
   return falhaImpressora_;
+}
+
+QStringList TGeraEtiquetaTesteira::avisosLayout() const {
+  std::lock_guard lock(estado_);
+  return avisosLayout_;
+}
+
+void TGeraEtiquetaTesteira::avisarLayout(const QString& aviso) {
+  if (aviso.isEmpty()) return;
+  registrarAvisoLayout(aviso);
+  std::lock_guard lock(estado_);
+  if (!avisosLayout_.contains(aviso)) avisosLayout_ << aviso;
 }
 
 void TGeraEtiquetaTesteira::impressoraFalhou(const QString& texto) {
@@ -222,6 +236,7 @@ bool TGeraEtiquetaTesteira::ImprimirEtiqueta() {
 
 bool TGeraEtiquetaTesteira::imprimirModelo(double idLayout, const QString& sqlDados) {
   std::unique_ptr<TParametrosEtiquetaList> lista = montarListaParametros(conexao_, etiqueta, sqlDados);
+  const auto avisa = qScopeGuard([&] { avisarLayout(lista->avisoLayout()); });
   try {
     if (!lista->ImprimirLayout(conexao_, etiqueta.portaImpressora, idLayout, fabrica_)) return false;
   } catch (const ErroImpressora& e) {
@@ -271,6 +286,7 @@ bool TGeraEtiquetaTesteira::imprimirRegistro(double idLayout, const QString& tex
     campos.setParam(QStringLiteral("id_layout_exp"), idLayout);
     campos.open();
     QStringList expressoes;
+    QString constantes;  // the layout's own text: where it declares its character set
     for (; !campos.eof(); campos.next()) {
       CampoLayout c;
       c.ordemRegistro = campos.field(QStringLiteral("ordem_registro")).asString();
@@ -282,7 +298,11 @@ bool TGeraEtiquetaTesteira::imprimirRegistro(double idLayout, const QString& tex
       c.fixo = static_cast<int>(campos.field(QStringLiteral("FIXO")).asFloat());
       const bool valor = c.tipo == QLatin1String("V") || c.tipo == QLatin1String("U");
       expressoes << MontarColunaCampo(c, valor ? tipoDe(c.conteudo) : TipoColuna::Texto, Impressaodll);
+      if (!valor) constantes += c.conteudo;
     }
+    avisarLayout(avisoCodificacao(idLayout, constantes,
+                                  Impressaodll ? CodificacaoEnvio::Utf8
+                                               : codificacaoArquivoEtiqueta(etiqueta.usaSpoolImpressora, etiqueta.portaImpressora)));
     dados.reset();
 
     db::ResultPtr r = conexao_.execute(montarComandoRegistro(sqlDados, expressoes), params);

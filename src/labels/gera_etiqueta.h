@@ -62,6 +62,9 @@ public:
   // as the operator was told; empty when it took every label it was sent. A label that could not
   // be made (layout, data) is no printer failure.
   QString falhaImpressora() const;
+  // After the end: what the job found wrong with its layouts without refusing them (a ^CI that
+  // contradicts the bytes the label goes out in), each once; already in the module's log.
+  QStringList avisosLayout() const;
 
   // -- job's thread
   // Prints one copy with the request's layout; true when the label reached the printer whole.
@@ -86,6 +89,7 @@ private:
   void executar();
   void mostrar(const QString& texto, int fonte);
   void impressoraFalhou(const QString& texto);  // the printer refused; the operator is told too
+  void avisarLayout(const QString& aviso);      // empty: nothing to say
   bool imprimirModelo(double idLayout, const QString& sqlDados);
   bool imprimirRegistro(double idLayout, const QString& textoIdColuna, const QString& descricao, const QString& sqlDados, double ativo);
   QString mensagemSemLinhas(double idLayout, const QStringList& nomes, const std::function<QString(const QString&)>& valor) const;
@@ -103,6 +107,7 @@ private:
   bool todas_ = false;
   TEtiqueta final_;
   QString falhaImpressora_;
+  QStringList avisosLayout_;
 };
 
 }  // namespace pa::labels

@@ -3,6 +3,7 @@
 #include "core/formato.h"
 #include "db/named_params.h"
 #include "db/query.h"
+#include "labels/codificacao_layout.h"
 #include "labels/configuracao.h"
 #include "labels/erros.h"
 #include "labels/expansao.h"
@@ -209,6 +210,7 @@ std::vector<std::pair<QString, QVariant>> parametrosLayoutRegistro(db::Connectio
 bool TParametrosEtiquetaList::ImprimirLayout(db::Connection& conexao, const QString& portaImpressora, double idLayout,
                                              const FabricaSaida& fabrica) {
   enviadas_ = 0;
+  aviso_.clear();
   const QString id = textoId(idLayout);
 
   // 1. The station's printer resolution; a station without a row, or with none set, prints 203 dpi.
@@ -244,6 +246,9 @@ bool TParametrosEtiquetaList::ImprimirLayout(db::Connection& conexao, const QStr
       throw ErroEtiqueta(QStringLiteral("O campo Código ZPL ") + QLatin1String(r.dpi) + QStringLiteral(" do Layout Etiqueta (") + id +
                          QStringLiteral(") está vazio. Por favor verifique."));
   }
+
+  // The port writer sends every template in UTF-8.
+  aviso_ = avisoCodificacao(idLayout, modelo, CodificacaoEnvio::Utf8);
 
   // 5 and 6. Every parameter of the data query must be one of the set, and take its value.
   db::Query dados(conexao, sqlDados);

@@ -43,10 +43,13 @@ public:
   bool ImprimirLayout(db::Connection& conexao, const QString& portaImpressora, double idLayout,
                       const FabricaSaida& fabrica = abrirSaida);
   int etiquetasEnviadas() const { return enviadas_; }
+  // What the last print found wrong with the layout without refusing it (avisoCodificacao).
+  const QString& avisoLayout() const { return aviso_; }
 
 private:
   std::vector<std::unique_ptr<TParametrosEtiqueta>> itens_;
   int enviadas_ = 0;
+  QString aviso_;
 };
 
 // The label parameter set, in its order.

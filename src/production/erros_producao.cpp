@@ -3,42 +3,44 @@
 #include "core/formato.h"
 
 namespace pa::production {
+// The texts are stored and answered as they are; screens show them translated (context
+// "CatalogoErros").
 namespace erros {
-const QString ERROR_0001 = QStringLiteral("ERROR_0001: Não leitura de pré-etiqueta na balança");
-const QString ERROR_0002 = QStringLiteral("ERROR_0002: Não leitura de peso na balança");
-const QString ERROR_0003 = QStringLiteral("ERROR_0003: Peso fora do range ou diferente com o primário");
-const QString ERROR_0004 = QStringLiteral("ERROR_0004: Código não gerado no encaixotamento (Caixa não existe)");
-const QString ERROR_0005 = QStringLiteral("ERROR_0005: Código com etiqueta de caixa gerada (Caixa já utilizada)");
-const QString ERROR_0006 = QStringLiteral("ERROR_0006: Código sem ordem de produção");
-const QString ERROR_0007 = QStringLiteral("ERROR_0007: Peso médio não coincide com pesagem");
-const QString ERROR_0008 = QStringLiteral("ERROR_0008: Peso abaixo do permitido");
-const QString ERROR_0009 = QStringLiteral("ERROR_0009: Peso acima do permitido");
-const QString ERROR_0010 = QStringLiteral("ERROR_0010: Não leitura de quantidade de peças");
-const QString ERROR_0011 = QStringLiteral("ERROR_0011: Quantidade de peças abaixo do permitido");
-const QString ERROR_0012 = QStringLiteral("ERROR_0012: Quantidade de peças acima do permitido");
-const QString ERROR_0013 = QStringLiteral("ERROR_0013: Quantidade de OP acima do permitido");
-const QString ERROR_0014 = QStringLiteral("ERROR_0014: Linha de produção não está ativa ou não pertence a linha automática");
-const QString ERROR_0015 = QStringLiteral("ERROR_0015: Utilização de peso padrão fora do limite mínimo e máximo permitidos");
-const QString ERROR_0016 = QStringLiteral("ERROR_0016: Item já concluído!");
-const QString ERROR_0017 = QStringLiteral("ERROR_0017: Quantidade de peça informada ultrapassou a quantidade restante possível em relação a matéria prima que entrou na produção!");
-const QString ERROR_0018 = QStringLiteral("ERROR_0018: Coleta de amostra não realizada!");
-const QString ERROR_0019 = QStringLiteral("ERROR_0019: Layout de etiqueta com diferença no tamanho de caracteres permitidos.");
-const QString ERROR_0020 = QStringLiteral("ERROR_0020: Caixa selecionada para amostra.");
-const QString ERROR_0021 = QStringLiteral("ERROR_0021: Esta O.P já atingiu a quantidade de peso programada para este produto!");
-const QString ERROR_0022 = QStringLiteral("ERROR_0022: Falta pesar o restante da O.P");
-const QString ERROR_0023 = QStringLiteral("ERROR_0023: Não leitura de pré-etiqueta na Aplipack");
-const QString ERROR_0024 = QStringLiteral("ERROR_0024: Timeout do leitor (ERRO1) Torfresma");
-const QString ERROR_0025 = QStringLiteral("ERROR_0025: Falha na leitura (ERRO2) Torfresma");
-const QString ERROR_0026 = QStringLiteral("ERROR_0026: Falha comunicaçõa balança (ERRO3) Torfresma");
-const QString ERROR_0027 = QStringLiteral("ERROR_0027: Falha balança (ERRO4) Torfresma");
-const QString ERROR_9992 = QStringLiteral("ERROR_9992: Erro na impressão da etiqueta testeira");
-const QString ERROR_9993 = QStringLiteral("ERROR_9993: Erro ao montar estrutura de leitura: Quantidade de tag's divergente");
-const QString ERROR_9994 = QStringLiteral("ERROR_9994: Erro ao buscar nomes da tag's na tabela de parâmetros");
-const QString ERROR_9995 = QStringLiteral("ERROR_9995: Tag referente ao servidor divergente ou não parametrizada");
-const QString ERROR_9996 = QStringLiteral("ERROR_9996: Tag referente ao identificador de leitura divergente ou não parametrizada");
-const QString ERROR_9997 = QStringLiteral("ERROR_9997: Tag referente aos dados da balança divergente ou não parametrizada");
-const QString ERROR_9998 = QStringLiteral("ERROR_9998: Tag referente a confirmação de leitura divergente ou não parametrizada");
-const QString ERROR_9999 = QStringLiteral("ERROR_9999: Erro geral");
+const QString ERROR_0001 = QStringLiteral(QT_TRANSLATE_NOOP("CatalogoErros", "ERROR_0001: Não leitura de pré-etiqueta na balança"));
+const QString ERROR_0002 = QStringLiteral(QT_TRANSLATE_NOOP("CatalogoErros", "ERROR_0002: Não leitura de peso na balança"));
+const QString ERROR_0003 = QStringLiteral(QT_TRANSLATE_NOOP("CatalogoErros", "ERROR_0003: Peso fora do range ou diferente com o primário"));
+const QString ERROR_0004 = QStringLiteral(QT_TRANSLATE_NOOP("CatalogoErros", "ERROR_0004: Código não gerado no encaixotamento (Caixa não existe)"));
+const QString ERROR_0005 = QStringLiteral(QT_TRANSLATE_NOOP("CatalogoErros", "ERROR_0005: Código com etiqueta de caixa gerada (Caixa já utilizada)"));
+const QString ERROR_0006 = QStringLiteral(QT_TRANSLATE_NOOP("CatalogoErros", "ERROR_0006: Código sem ordem de produção"));
+const QString ERROR_0007 = QStringLiteral(QT_TRANSLATE_NOOP("CatalogoErros", "ERROR_0007: Peso médio não coincide com pesagem"));
+const QString ERROR_0008 = QStringLiteral(QT_TRANSLATE_NOOP("CatalogoErros", "ERROR_0008: Peso abaixo do permitido"));
+const QString ERROR_0009 = QStringLiteral(QT_TRANSLATE_NOOP("CatalogoErros", "ERROR_0009: Peso acima do permitido"));
+const QString ERROR_0010 = QStringLiteral(QT_TRANSLATE_NOOP("CatalogoErros", "ERROR_0010: Não leitura de quantidade de peças"));
+const QString ERROR_0011 = QStringLiteral(QT_TRANSLATE_NOOP("CatalogoErros", "ERROR_0011: Quantidade de peças abaixo do permitido"));
+const QString ERROR_0012 = QStringLiteral(QT_TRANSLATE_NOOP("CatalogoErros", "ERROR_0012: Quantidade de peças acima do permitido"));
+const QString ERROR_0013 = QStringLiteral(QT_TRANSLATE_NOOP("CatalogoErros", "ERROR_0013: Quantidade de OP acima do permitido"));
+const QString ERROR_0014 = QStringLiteral(QT_TRANSLATE_NOOP("CatalogoErros", "ERROR_0014: Linha de produção não está ativa ou não pertence a linha automática"));
+const QString ERROR_0015 = QStringLiteral(QT_TRANSLATE_NOOP("CatalogoErros", "ERROR_0015: Utilização de peso padrão fora do limite mínimo e máximo permitidos"));
+const QString ERROR_0016 = QStringLiteral(QT_TRANSLATE_NOOP("CatalogoErros", "ERROR_0016: Item já concluído!"));
+const QString ERROR_0017 = QStringLiteral(QT_TRANSLATE_NOOP("CatalogoErros", "ERROR_0017: Quantidade de peça informada ultrapassou a quantidade restante possível em relação a matéria prima que entrou na produção!"));
+const QString ERROR_0018 = QStringLiteral(QT_TRANSLATE_NOOP("CatalogoErros", "ERROR_0018: Coleta de amostra não realizada!"));
+const QString ERROR_0019 = QStringLiteral(QT_TRANSLATE_NOOP("CatalogoErros", "ERROR_0019: Layout de etiqueta com diferença no tamanho de caracteres permitidos."));
+const QString ERROR_0020 = QStringLiteral(QT_TRANSLATE_NOOP("CatalogoErros", "ERROR_0020: Caixa selecionada para amostra."));
+const QString ERROR_0021 = QStringLiteral(QT_TRANSLATE_NOOP("CatalogoErros", "ERROR_0021: Esta O.P já atingiu a quantidade de peso programada para este produto!"));
+const QString ERROR_0022 = QStringLiteral(QT_TRANSLATE_NOOP("CatalogoErros", "ERROR_0022: Falta pesar o restante da O.P"));
+const QString ERROR_0023 = QStringLiteral(QT_TRANSLATE_NOOP("CatalogoErros", "ERROR_0023: Não leitura de pré-etiqueta na Aplipack"));
+const QString ERROR_0024 = QStringLiteral(QT_TRANSLATE_NOOP("CatalogoErros", "ERROR_0024: Timeout do leitor (ERRO1) Torfresma"));
+const QString ERROR_0025 = QStringLiteral(QT_TRANSLATE_NOOP("CatalogoErros", "ERROR_0025: Falha na leitura (ERRO2) Torfresma"));
+const QString ERROR_0026 = QStringLiteral(QT_TRANSLATE_NOOP("CatalogoErros", "ERROR_0026: Falha comunicaçõa balança (ERRO3) Torfresma"));
+const QString ERROR_0027 = QStringLiteral(QT_TRANSLATE_NOOP("CatalogoErros", "ERROR_0027: Falha balança (ERRO4) Torfresma"));
+const QString ERROR_9992 = QStringLiteral(QT_TRANSLATE_NOOP("CatalogoErros", "ERROR_9992: Erro na impressão da etiqueta testeira"));
+const QString ERROR_9993 = QStringLiteral(QT_TRANSLATE_NOOP("CatalogoErros", "ERROR_9993: Erro ao montar estrutura de leitura: Quantidade de tag's divergente"));
+const QString ERROR_9994 = QStringLiteral(QT_TRANSLATE_NOOP("CatalogoErros", "ERROR_9994: Erro ao buscar nomes da tag's na tabela de parâmetros"));
+const QString ERROR_9995 = QStringLiteral(QT_TRANSLATE_NOOP("CatalogoErros", "ERROR_9995: Tag referente ao servidor divergente ou não parametrizada"));
+const QString ERROR_9996 = QStringLiteral(QT_TRANSLATE_NOOP("CatalogoErros", "ERROR_9996: Tag referente ao identificador de leitura divergente ou não parametrizada"));
+const QString ERROR_9997 = QStringLiteral(QT_TRANSLATE_NOOP("CatalogoErros", "ERROR_9997: Tag referente aos dados da balança divergente ou não parametrizada"));
+const QString ERROR_9998 = QStringLiteral(QT_TRANSLATE_NOOP("CatalogoErros", "ERROR_9998: Tag referente a confirmação de leitura divergente ou não parametrizada"));
+const QString ERROR_9999 = QStringLiteral(QT_TRANSLATE_NOOP("CatalogoErros", "ERROR_9999: Erro geral"));
 }  // namespace erros
 
 const QStringList& catalogoErros() {

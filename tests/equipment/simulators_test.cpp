@@ -122,4 +122,44 @@ TEST(AplipackSim, SendsTheFileToTheConnectedModule) {
   EXPECT_TRUE(saida.contains(QStringLiteral("SENT ") + mensagens[1]));
 }
 
+// Dropped by the module (the line stopped), a reconnecting controller knocks until the module
+// listens again and goes on with its list.
+TEST(TorfresmaSim, ReconnectsAfterTheModuleDropsIt) {
+  pa::test::qtApp();
+  QTcpServer modulo;
+  ASSERT_TRUE(modulo.listen(QHostAddress::LocalHost, 0));
+  const quint16 porta = modulo.serverPort();
+  QByteArray recebido;
+  int conexoes = 0;
+  const auto aceitar = [&] {
+    QTcpSocket* s = modulo.nextPendingConnection();
+    ++conexoes;
+    QObject::connect(s, &QTcpSocket::readyRead, s, [&, s] {
+      recebido += s->readAll();
+      s->write(paraCodigoSistema(QStringLiteral("200: Transação OK")));
+      // The first box's answer, then the line stops: port closed, controller dropped.
+      if (conexoes == 1) {
+        s->flush();
+        s->abort();
+        modulo.close();
+      }
+    });
+  };
+  QObject::connect(&modulo, &QTcpServer::newConnection, aceitar);
+  QProcess sim;
+  sim.start(QStringLiteral(TORFRESMA_SIM), {QStringLiteral("--port"), QString::number(porta), QStringLiteral("--generate"),
+                                            QStringLiteral("2"), QStringLiteral("--interval"), QStringLiteral("20"),
+                                            QStringLiteral("--connect-timeout"), QStringLiteral("0"),
+                                            QStringLiteral("--reconnect"), QStringLiteral("--passes"), QStringLiteral("0")});
+  ASSERT_TRUE(sim.waitForStarted(kLimiteMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return conexoes == 1 && !modulo.isListening(); }, kLimiteMs));
+  // The line starts again on the same port, past the connect time-out.
+  ASSERT_TRUE(modulo.listen(QHostAddress::LocalHost, porta));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return conexoes == 2 && recebido.count('g') >= 2; }, kLimiteMs))
+      << sim.readAllStandardError().toStdString();
+  EXPECT_EQ(sim.state(), QProcess::Running);
+  sim.kill();
+  sim.waitForFinished(kLimiteMs);
+}
+
 }  // namespace

@@ -96,17 +96,17 @@ TEST_F(ErpDemoPlant, BoxLayoutQueryYieldsOneLabelRow) {
   const std::string sql = op.value("SELECT sql FROM tovra_ven.layout_exp WHERE id_layout_exp = 1").value_or("");
   ASSERT_FALSE(sql.empty());
   std::string positional = sql;
-  const std::vector<std::string> names = {":PESO_LIQUIDO", ":PESO_BRUTO", ":DATA_PRODUCAO", ":DATA_VALIDADE",
+  const std::vector<std::string> names = {":PESO_LIQUIDO", ":DATA_PRODUCAO", ":DATA_VALIDADE",
                                           ":NUMERO_CAIXA", ":CODIGO_EMPRESA", ":CODIGO_PRODUTO"};
   for (size_t i = 0; i < names.size(); ++i) {
     for (auto at = positional.find(names[i]); at != std::string::npos; at = positional.find(names[i])) {
       positional.replace(at, names[i].size(), "$" + std::to_string(i + 1));
     }
   }
-  const auto rows = op.rows(positional, {"18.5", "19.3", "2024-03-05", "2024-04-04", "00000042", "1", "100101"});
+  const auto rows = op.rows(positional, {"18.5", "2024-03-05", "2024-04-04", "00000042", "1", "100101"});
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(op.value("SELECT \"PESO_LIQUIDO\" || ' ' || \"NUMERO_CAIXA\" FROM (" + positional + ") x",
-                     {"18.5", "19.3", "2024-03-05", "2024-04-04", "00000042", "1", "100101"}),
+                     {"18.5", "2024-03-05", "2024-04-04", "00000042", "1", "100101"}),
             Value{"18,500 00000042"});
 }
 

@@ -44,14 +44,17 @@ protected:
         (13, 'Sem SQL', 1, 1, '  ', '^XA^XZ'),
         (14, 'Sem ZPL', 1, 1, 'select 1 as "N"', NULL),
         (15, 'Unicode', 1, 0, 'select ''4F006C00E100'' as "NOME", cast(:NUMERO_CAIXA as varchar) as "CAIXA"', NULL),
-        (16, 'Inativo', 0, 0, 'select 1 as "N"', NULL);
+        (16, 'Inativo', 0, 0, 'select 1 as "N"', NULL),
+        (17, 'Declara 1252', 1, 1, 'select cast(:NUMERO_CAIXA as varchar) as "NUMERO_CAIXA"', '^XA^CI27^FD<<NUMERO_CAIXA>>^FS^XZ'),
+        (18, 'Declara UTF-8', 1, 0, 'select cast(:NUMERO_CAIXA as varchar) as "CAIXA"', NULL);
       INSERT INTO tovra_ven.layout_exp_registro (id_layout_exp_registro, id_layout_exp, ordem, fixo) VALUES
-        (151, 15, 1, 0), (152, 15, 2, 0), (161, 16, 1, 0);
+        (151, 15, 1, 0), (152, 15, 2, 0), (161, 16, 1, 0), (181, 18, 1, 0);
       INSERT INTO tovra_ven.layout_exp_campo
         (id_layout_exp_campo, id_layout_exp_registro, ordem, tipo, tamanho, conteudo, elimina_espaco_vazio) VALUES
         (1511, 151, 1, 'C', NULL, '^XA^FD', 0), (1512, 151, 2, 'U', NULL, 'NOME', 0),
         (1521, 152, 1, 'V', NULL, 'CAIXA', 0), (1522, 152, 2, 'C', NULL, '^XZ', 0),
-        (1611, 161, 1, 'C', NULL, 'x', 0);
+        (1611, 161, 1, 'C', NULL, 'x', 0),
+        (1811, 181, 1, 'C', NULL, '^XA^CI28^FD', 0), (1812, 181, 2, 'V', NULL, 'CAIXA', 0), (1813, 181, 3, 'C', NULL, '^FS^XZ', 0);
     )SQL");
   }
   static void TearDownTestSuite() {
@@ -140,7 +143,7 @@ TEST_F(JobTest, TemplateLayoutPrintsAtTheStationsResolution) {
   EXPECT_TRUE(job->todasImpressas()) << mensagens_->textos().join(QLatin1Char('|')).toStdString();
   ASSERT_EQ(gravadas_.etiquetas().size(), 1u);
   const QString zpl = etiquetas().first();
-  EXPECT_TRUE(zpl.startsWith(QLatin1String("^XA\n^CI28\n^FO30,20"))) << zpl.toStdString();
+  EXPECT_TRUE(zpl.startsWith(QLatin1String("^XA\n^CI28\n^PW812^LL609\n^FO30,20"))) << zpl.toStdString();
   EXPECT_TRUE(zpl.contains(QStringLiteral("Peso líquido: 12,500 kg"))) << zpl.toStdString();
   EXPECT_TRUE(zpl.contains(QLatin1String("Caixa: 0001234")));
   EXPECT_TRUE(zpl.contains(QStringLiteral("Frigorífico Demonstração Ltda - SIF 1234")));
@@ -258,6 +261,30 @@ TEST_F(JobTest, BoxNumberMasksAndFailures) {
   db_->exec("UPDATE tovra_pcp.linha_producao SET codigo_fabrica = 1 WHERE id_linha_producao = 3");
 }
 
+TEST_F(JobTest, ACharacterSetThatContradictsTheBytesIsReported) {
+  configuracaoEtiquetas().pausaEntreEtiquetasMs = 0;
+  // The demo's layouts declare what they go out in, at every resolution.
+  for (const char* codigo : {"'3'", "'2'", "'1'"}) {
+    db_->exec(std::string("UPDATE tovra_pcp.parametro_balanca SET resolucao_impressora_zebra = ") + codigo);
+    for (double layout : {1.0, 2.0, 3.0}) EXPECT_EQ(rodar(pedido(layout))->avisosLayout(), QStringList()) << codigo << " " << layout;
+  }
+  mensagens_->limpar();
+
+  // A template declaring Windows-1252 goes out in UTF-8; a record layout declaring UTF-8 goes out
+  // in Windows-1252. Both still print, and each job says so once.
+  TEtiqueta e = pedido(17);
+  e.qtdEtiquetas = 2;
+  auto job = rodar(e);
+  EXPECT_TRUE(job->todasImpressas());
+  EXPECT_EQ(job->avisosLayout(), QStringList{QStringLiteral("Layout Etiqueta (17) declara ^CI27, mas é enviado à impressora em UTF-8: "
+                                                            "os acentos sairão trocados. Declare ^CI28.")});
+  job = rodarNaPorta(pedido(18));
+  EXPECT_TRUE(job->todasImpressas()) << mensagens_->textos().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(job->avisosLayout(), QStringList{QStringLiteral("Layout Etiqueta (18) declara ^CI28, mas é enviado à impressora em Windows-1252: "
+                                                            "os acentos sairão trocados. Declare ^CI27.")});
+  EXPECT_TRUE(mensagens_->textos().isEmpty()) << mensagens_->textos().join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(JobTest, RecordLayoutToAFilePortAndItsFailures) {
   const QString arquivoPorta = pasta_.filePath(QStringLiteral("porta.prn"));
   TEtiqueta e = pedido(2);
@@ -266,9 +293,10 @@ TEST_F(JobTest, RecordLayoutToAFilePortAndItsFailures) {
   QFile f(arquivoPorta);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   // Every record one line; at a port the lines arrive joined, in Windows-1252, with one CR LF.
-  EXPECT_EQ(f.readAll(), QByteArray("^XA^CI28^FO30,30^A0N,40,40^FDPicanha bovina resfriada^FS^FO30,90^A0N,30,30^FD 100101^FS"
+  // The layout declares the code page its bytes are in (^CI27), so "Produção" prints as written.
+  EXPECT_EQ(f.readAll(), QByteArray("^XA^CI27^PW812^LL609^FO30,30^A0N,40,40^FDPicanha bovina resfriada^FS^FO30,90^A0N,30,30^FD 100101^FS"
                                     "^FO30,130^A0N,30,30^FDPeso: 12,500 kg^FS^FO30,170^A0N,30,30^FDProdu\xe7\xe3o: 05/03/2026^FS"
-                                    "^FO30,210^A0N,30,30^FDCaixa: 0001234^FS^XZ\r\n"));
+                                    "^FO30,210^A0N,30,30^FDCaixa: 0001234^FS^FO30,260^BY2^BCN,100,Y,N,N^FD1001010001234^FS^XZ\r\n"));
   // The label file does not stay behind.
   EXPECT_TRUE(QDir(configuracaoEtiquetas().pastaEtiquetas).entryList(QDir::Files).isEmpty());
 
@@ -398,10 +426,10 @@ TEST_F(JobCupsTest, SpoolerGetsTheLabelFileByteForByte) {
   EXPECT_TRUE(rodarNaPorta(e)->todasImpressas()) << mensagens_->textos().join(QLatin1Char('|')).toStdString();
   ASSERT_TRUE(impressora_.aguardarEtiquetas(1, kLimiteMs));
   const QByteArray recebido = impressora_.etiquetas().front();
-  EXPECT_TRUE(recebido.startsWith("^XA^CI28\r\n^FO30,30^A0N,40,40^FDPicanha bovina resfriada^FS\r\n")) << recebido.toStdString();
+  EXPECT_TRUE(recebido.startsWith("^XA^CI27^PW812^LL609\r\n^FO30,30^A0N,40,40^FDPicanha bovina resfriada^FS\r\n")) << recebido.toStdString();
   EXPECT_TRUE(recebido.contains("Produ\xe7\xe3o: 05/03/2026^FS\r\n"));
   EXPECT_TRUE(recebido.endsWith("^XZ\r\n"));
-  EXPECT_EQ(recebido.count("\r\n"), 7);
+  EXPECT_EQ(recebido.count("\r\n"), 8);
 }
 
 TEST_F(JobCupsTest, GenericPortGoesRawToTheGenericQueue) {
@@ -420,7 +448,7 @@ TEST_F(JobCupsTest, GenericPortGoesRawToTheGenericQueue) {
   EXPECT_TRUE(rodarNaPorta(e)->todasImpressas()) << mensagens_->textos().join(QLatin1Char('|')).toStdString();
   ASSERT_TRUE(impressora_.aguardarEtiquetas(2, kLimiteMs));
   EXPECT_EQ(impressora_.etiquetas()[0], QByteArray("^XA0001234^XZ"));
-  EXPECT_TRUE(impressora_.etiquetas()[1].startsWith("^XA^CI28^FO30,30"));
+  EXPECT_TRUE(impressora_.etiquetas()[1].startsWith("^XA^CI27^PW812^LL609^FO30,30"));
   EXPECT_TRUE(impressora_.etiquetas()[1].endsWith("^XZ\r\n"));
 }
 

@@ -1,5 +1,6 @@
 // Rendering of label layouts without a database: placeholders, record-layout statements and
-// lines, box number masks.
+// lines, box number masks, the character set a layout declares against the bytes it is sent in.
+#include "labels/codificacao_layout.h"
 #include "labels/erros.h"
 #include "labels/expansao.h"
 #include "labels/layout_registro.h"
@@ -129,6 +130,47 @@ TEST(FormatarMascaraCaixa, DigitMasks) {
   };
   for (const auto& c : casos)
     EXPECT_EQ(formatarMascaraCaixa(QString::fromLatin1(c.mascara), c.n), QString::fromLatin1(c.esperado)) << c.mascara;
+}
+
+TEST(CodificacaoLayout, ADeclaracaoDoLayoutContraOsBytesDoEnvio) {
+  using enum CodificacaoEnvio;
+  const QString utf8 = QStringLiteral("UTF-8: os acentos sairão trocados. Declare ^CI28.");
+  const QString cp1252 = QStringLiteral("Windows-1252: os acentos sairão trocados. Declare ^CI27.");
+  struct Caso {
+    const char* zpl;
+    CodificacaoEnvio enviada;
+    const char* declarado;  // what the warning names; nullptr: no warning
+  } casos[] = {
+      {"^XA^CI28^FDFígado^FS^XZ", Utf8, nullptr},
+      {"^XA^CI27^FDFígado^FS^XZ", Cp1252, nullptr},
+      {"^XA^CI28^FDFígado^FS^XZ", Cp1252, "^CI28"},  // the record layout that printed "F?gado"
+      {"^XA^CI27^FD^FS^XZ", Utf8, "^CI27"},
+      {"^XA^FDsem declaração^FS^XZ", Cp1252, nullptr},  // the printer's own setting: nothing to contradict
+      {"^XA^CI28,36,21^FD^FS^XZ", Utf8, nullptr},       // character remapping after the set
+      {"^xa^ci0^fd^fs^xz", Utf8, "^CI0"},               // commands in any case
+      {"^XA^CI28^FD^FS^XZ^XA^CI13^FD^FS^XZ", Utf8, "^CI13"},
+  };
+  for (const Caso& c : casos) {
+    const QString aviso = avisoCodificacao(7, QString::fromUtf8(c.zpl), c.enviada);
+    if (!c.declarado) {
+      EXPECT_TRUE(aviso.isEmpty()) << c.zpl << " " << aviso.toStdString();
+      continue;
+    }
+    EXPECT_EQ(aviso, QStringLiteral("Layout Etiqueta (7) declara ") + QLatin1String(c.declarado) +
+                         QStringLiteral(", mas é enviado à impressora em ") + (c.enviada == Utf8 ? utf8 : cp1252))
+        << c.zpl;
+  }
+
+  // A record layout's label file is Windows-1252 on every path but a raw GENERIC printer.
+  const struct {
+    bool spool;
+    const char* porta;
+    CodificacaoEnvio esperada;
+  } envios[] = {
+      {false, "tcp://127.0.0.1:9100", Cp1252}, {false, "/tmp/porta.prn", Cp1252}, {false, "TSPRN", Cp1252},
+      {false, " generic ", Utf8},                {true, "GENERIC", Cp1252},
+  };
+  for (const auto& e : envios) EXPECT_EQ(codificacaoArquivoEtiqueta(e.spool, QString::fromLatin1(e.porta)), e.esperada) << e.porta;
 }
 
 }  // namespace

@@ -2,15 +2,39 @@
 
 #include "db/query.h"
 #include "db/registro.h"
+#include "label_printer_sim/label_printer.h"
+#include "labels/configuracao.h"
+#include "module/data_module.h"
 #include "peripherals/codepage.h"
 #include "production/erros_producao.h"
 
 #include <QHostAddress>
 
+#include "test_database.h"
+
 namespace pa::production::test {
 
 QString leitura(int produto, qint64 preEtiqueta, const QString& pecas, const QString& peso) {
   return QStringLiteral("%1%2R10%3%%4").arg(produto, 9, 10, QLatin1Char('0')).arg(preEtiqueta).arg(pecas, peso);
+}
+
+::testing::AssertionResult prepararLinhaDemo(pa::test::TestDatabase& banco, quint16 porta, equipment::ImpressoraVirtual& impressora,
+                                             const QTemporaryDir& pasta) {
+  QString erro;
+  if (!impressora.iniciar(&erro)) return ::testing::AssertionFailure() << "the printer did not start: " << erro.toStdString();
+  if (!pasta.isValid()) return ::testing::AssertionFailure() << "no temporary folder";
+  banco.exec(QStringLiteral("update tovra_pcp.linha_producao set port_automatizacao = %1 where id_linha_producao = 3;"
+                            "update tovra_pcp.parametro_balanca set porta_impressora_1 = 'tcp://127.0.0.1:%2';")
+                 .arg(porta)
+                 .arg(impressora.porta())
+                 .toStdString());
+  module::ConfiguracaoModulo c;
+  c.login.conninfo = QString::fromStdString(banco.conninfo());
+  module::criarDataModule(c);
+  labels::configuracaoEtiquetas().pastaEtiquetas = pasta.filePath(QStringLiteral("etiquetas"));
+  labels::configuracaoEtiquetas().tempoLimiteImpressoraMs = 2000;
+  labels::configuracaoEtiquetas().pausaEntreEtiquetasMs = 0;
+  return ::testing::AssertionSuccess();
 }
 
 Estacao::~Estacao() {

@@ -6,12 +6,26 @@
 
 #include <QString>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+namespace pa::test {
+class TestDatabase;
+}
+namespace pa::equipment {
+class ImpressoraVirtual;
+}
+
 namespace pa::production::test {
+
+// The demo plant on `banco`, run by the module's shared session: its Torfresma line (3) listens on
+// `porta` and the station's printer is `impressora` (started here), a virtual network printer on
+// loopback; label files go to `pasta`, with no pause between labels.
+[[nodiscard]] ::testing::AssertionResult prepararLinhaDemo(pa::test::TestDatabase& banco, quint16 porta,
+                                                           equipment::ImpressoraVirtual& impressora, const QTemporaryDir& pasta);
 
 // Product code (9 digits), pre-label (10), "R10", pieces (2), "%", weight text.
 QString leitura(int produto, qint64 preEtiqueta, const QString& pecas, const QString& peso);

@@ -10,6 +10,7 @@
 #include "production/erros_producao.h"
 #include "production/rules/leitura_caixa.h"
 #include "production/rules/pre_etiqueta.h"
+#include "production/rules/regras_caixa.h"
 #include "production/registration/registro_producao.h"
 #include "production/registration/trava_caixa.h"
 
@@ -80,7 +81,7 @@ bool completaCaixa(Caixa& c, RegistroCaixa& registro, ConclusaoCaixa& conclusao,
       etq.dataImpressa = data_producao ? data_producao->soData() : DataHora{};
       etq.numeroLote = numeroDoTextoOpcional(f("numero_lote").asString().trimmed()).value_or(0.0);
       etq.pesoLiquido = f("peso").asFloat();
-      etq.pesoBruto = etq.pesoLiquido + f("tara_agregada").asFloat();
+      etq.pesoBruto = regras::aoGrama(etq.pesoLiquido + f("tara_agregada").asFloat());
       etq.idIdioma = f("id_idioma").value();
       etq.idLayoutImpressao = registro.layoutEtiqueta(c.ordem.Operacao, f("informar_layout_reprocesso").asFloat() == 1,
                                                       f("codigo_produto").value(), f("id_tabela_pcp").value());

@@ -4,6 +4,7 @@
 
 #include "core/formato.h"
 #include "db/transacao.h"
+#include "db/value_codec.h"
 #include "labels/configuracao.h"
 #include "labels/gera_etiqueta.h"
 #include "labels/numero_caixa.h"
@@ -168,18 +169,18 @@ void RegistroCaixa::registroCaixa(Caixa& c) {
     insere.setParam(QStringLiteral("numero_caixa"), numeroCaixa);
     insere.setParam(QStringLiteral("data_producao"), dataOuNulo(datas.data_producao));
     insere.setParam(QStringLiteral("sequencial_produto"), o.FSequencialProduto.toDouble());
-    insere.setParam(QStringLiteral("peso"), c.Peso_Gravar);
+    insere.setParam(QStringLiteral("peso"), db::pesoExato(c.Peso_Gravar));
     insere.setParam(QStringLiteral("tipo_movimento"), o.tipo_movimento);
     insere.setParam(QStringLiteral("especie_movimento"), v_especieMovimento);
     insere.setParam(QStringLiteral("data_validade"), dataOuNulo(datas.data_Validade));
     insere.setParam(QStringLiteral("quantidade"), numeroOuZero(c.FPecas));
-    insere.setParam(QStringLiteral("tara_total"), c.tara.p_tara);
+    insere.setParam(QStringLiteral("tara_total"), db::pesoExato(c.tara.p_tara));
     // Neither a reprocessed nor a reprinted box: the line registers what it produces.
     insere.setParam(QStringLiteral("reprocessamento"), 0.0);
     insere.setParam(QStringLiteral("reimpressao"), 0.0);
     insere.setParam(QStringLiteral("codigo_almoxarifado"), o.codigo_almoxarifado);
-    insere.setParam(QStringLiteral("tara_embalagem"), c.tara.tara_embalagem);
-    insere.setParam(QStringLiteral("tara_caixa"), c.tara.peso_embalagem_externa);
+    insere.setParam(QStringLiteral("tara_embalagem"), db::pesoExato(c.tara.tara_embalagem));
+    insere.setParam(QStringLiteral("tara_caixa"), db::pesoExato(c.tara.peso_embalagem_externa));
     insere.setParam(QStringLiteral("id_idioma"), o.idioma_padrao);
     insere.setParam(QStringLiteral("data_impressa"), dataOuNulo(datas.data_impressa));
     insere.setParam(QStringLiteral("sexo"), o.sexo);
@@ -193,7 +194,7 @@ void RegistroCaixa::registroCaixa(Caixa& c) {
                     sifParametros > 0 ? QVariant(sifParametros) : o.detalhesProduto.value(QStringLiteral("sif_op")));
     insere.setParam(QStringLiteral("id_ordem_venda"), o.detalhesProduto.value(QStringLiteral("id_ordem_venda")));
     insere.setParam(QStringLiteral("data_abate"), dataOuNulo(datas.data_abate));
-    insere.setParam(QStringLiteral("peso_padrao_real"), c.vPesoPadraoReal);
+    insere.setParam(QStringLiteral("peso_padrao_real"), db::pesoExato(c.vPesoPadraoReal));
     insere.setParam(QStringLiteral("id_processo"), o.vIdProcesso);
     insere.execute();
 
@@ -222,6 +223,12 @@ void RegistroCaixa::registroCaixa(Caixa& c) {
   c.trava = std::move(trava);
   c.vIdLoteEntrada = idLoteEntrada;
   c.numeroCaixa = numeroCaixa;
+  // The COMMIT itself can outlast the deadline (a standby that holds it): the label would come out
+  // on whatever box stands under the printer by now. The box owes it, and gets it when read again.
+  if (c.leitura.prazo.vencido()) {
+    c.vERRO = kLeituraExpirada;
+    return;
+  }
 
   GeraEtiquetaCaixa(c, 1);
 }
@@ -272,7 +279,7 @@ void RegistroCaixa::GeraEtiquetaCaixa(Caixa& c, int qtd) {
     etq.dataImpressa = c.datas.p_data;
     etq.numeroLote = numeroOuZero(o.numero_lote);
     etq.pesoLiquido = c.Peso_Gravar;
-    etq.pesoBruto = c.Peso_Gravar + c.tara.taraAgregada;
+    etq.pesoBruto = regras::aoGrama(c.Peso_Gravar + c.tara.taraAgregada);
     etq.idIdioma = o.idioma_padrao;
     etq.idLayoutImpressao = BuscaLayoutEtiqueta(c);
     etq.taraEmbalagem = c.tara.tara_embalagem;
@@ -299,6 +306,7 @@ void RegistroCaixa::imprimeEtiquetaCaixa(Caixa& c, const std::function<labels::T
     const auto v_gera_etiqueta = labels::TGeraEtiquetaTesteira::CriarEtq(a_.conexao, etq);
     a_.Monitoragem(QStringLiteral("Fim TGeraEtiquetaTesteira.CriarEtq(etq)"));
     v_gera_etiqueta->aguardarTermino();
+    for (const QString& aviso : v_gera_etiqueta->avisosLayout()) a_.Monitoragem(aviso);
     // A label that did not reach the printer whole is a failed box for the line, though the box
     // stays registered.
     if (!v_gera_etiqueta->todasImpressas()) c.vERRO = erros::ERROR_9992;
@@ -311,7 +319,7 @@ void RegistroCaixa::imprimeEtiquetaCaixa(Caixa& c, const std::function<labels::T
   }
 }
 
-bool RegistroCaixa::ImpressaoErro(const Caixa& c, int qtd, double idiomaEtiqueta, const QString& numeroCaixa) {
+bool RegistroCaixa::ImpressaoErro(Caixa& c, int qtd, double idiomaEtiqueta, const QString& numeroCaixa) {
   try {
     labels::TEtiqueta etq;
     etq.usaSpoolImpressora = true;
@@ -323,6 +331,8 @@ bool RegistroCaixa::ImpressaoErro(const Caixa& c, int qtd, double idiomaEtiqueta
     etq.idIdioma = idiomaEtiqueta != 0 ? idiomaEtiqueta : 14.0;
     auto job = labels::TGeraEtiquetaTesteira::CriarEtq(a_.conexao, etq);
     job->aguardarTermino();
+    if (job->copiasImpressas() > 0 && !c.impressora) c.impressora = SinalSaude::respondeu();
+    for (const QString& aviso : job->avisosLayout()) a_.Monitoragem(aviso);
     return true;
   } catch (const std::exception& e) {
     a_.Monitoragem(QStringLiteral("Etiqueta de erro: ") + QString::fromUtf8(e.what()));

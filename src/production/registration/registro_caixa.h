@@ -34,8 +34,9 @@ public:
   // when the request could not be built or not every copy printed. A label the printer took
   // settles the box's label in its end-of-box record.
   void imprimeEtiquetaCaixa(Caixa& c, const std::function<labels::TEtiqueta()>& pedido);
-  // The error label of a rejected box; false when it could not be printed.
-  bool ImpressaoErro(const Caixa& c, int qtd, double idiomaEtiqueta, const QString& numeroCaixa);
+  // The error label of a rejected box; false when it could not be printed. A label the printer
+  // took is the printer's answer, as a box label's is (`c.impressora`).
+  bool ImpressaoErro(Caixa& c, int qtd, double idiomaEtiqueta, const QString& numeroCaixa);
 
   LogProducao& log() { return log_; }
   const AmbienteCaixa& ambiente() const { return a_; }

@@ -10,6 +10,7 @@
 // stations never hold one each), until its number is committed; joining a lot, what nearly every
 // box does, never waits on another product.
 #include "db/transacao.h"
+#include "db/value_codec.h"
 #include "module/rotinas.h"
 #include "production/rules/consulta_caixa.h"
 #include "production/erros_producao.h"
@@ -358,8 +359,8 @@ void Lotes::separacaoLote(Caixa& c) {
 
   const auto pecas = regras::pecasLidas(c.FPecas);
   Q_AlteraPreEtiqueta.setSql(sqlAlteraPreEtiqueta());
-  Q_AlteraPreEtiqueta.setParam(QStringLiteral("peso_liquido"), peso);
-  Q_AlteraPreEtiqueta.setParam(QStringLiteral("tara"), c.tara.p_tara);
+  Q_AlteraPreEtiqueta.setParam(QStringLiteral("peso_liquido"), db::pesoExato(peso));
+  Q_AlteraPreEtiqueta.setParam(QStringLiteral("tara"), db::pesoExato(c.tara.p_tara));
   Q_AlteraPreEtiqueta.setParam(QStringLiteral("pecas"), QVariant(qlonglong(pecas.value_or(0))));
   Q_AlteraPreEtiqueta.setParam(QStringLiteral("data_criacao"), QVariant::fromValue(agora));
   Q_AlteraPreEtiqueta.setParam(QStringLiteral("id_tabela_pcp"), ordem);
@@ -379,7 +380,7 @@ void Lotes::separacaoLote(Caixa& c) {
     Q_LoteSeparacao.setParam(QStringLiteral("id_lote_separacao"), loteB);
     Q_LoteSeparacao.open();
     db::Query atualiza(a_.conexao, sqlAtualizaLote());
-    atualiza.setParam(QStringLiteral("PESO_PRODUZIDO"), num(Q_LoteSeparacao, "PESO_PRODUZIDO") - pesoB + peso);
+    atualiza.setParam(QStringLiteral("PESO_PRODUZIDO"), db::pesoExato(num(Q_LoteSeparacao, "PESO_PRODUZIDO") - pesoB + peso));
     atualiza.setParam(QStringLiteral("SITUACAO"), Q_LoteSeparacao.value(QStringLiteral("SITUACAO")));
     atualiza.setParam(QStringLiteral("ID_LOTE_SEPARACAO"), loteB);
     atualiza.execute();
@@ -401,7 +402,7 @@ void Lotes::separacaoLote(Caixa& c) {
   if (!decisao.novoLote) {
     // 5. Joining.
     db::Query atualiza(a_.conexao, sqlAtualizaLote());
-    atualiza.setParam(QStringLiteral("PESO_PRODUZIDO"), l.pesoProduzido + peso);
+    atualiza.setParam(QStringLiteral("PESO_PRODUZIDO"), db::pesoExato(l.pesoProduzido + peso));
     atualiza.setParam(QStringLiteral("SITUACAO"), decisao.fecha ? QStringLiteral("F") : QStringLiteral("A"));
     atualiza.setParam(QStringLiteral("ID_LOTE_SEPARACAO"), l.id);
     atualiza.execute();
@@ -422,8 +423,8 @@ void Lotes::separacaoLote(Caixa& c) {
     Q_InsereLoteSeparacao.setParam(QStringLiteral("data_lote"), QVariant::fromValue(data_producao.value_or(diaLote)));
     Q_InsereLoteSeparacao.setParam(QStringLiteral("sequencial_produto"), produto);
     Q_InsereLoteSeparacao.setParam(QStringLiteral("sequencia_lote"), sequenciaLote);
-    Q_InsereLoteSeparacao.setParam(QStringLiteral("peso_limite_lote"), decisao.lote.pesoLimite);
-    Q_InsereLoteSeparacao.setParam(QStringLiteral("peso_produzido"), peso);
+    Q_InsereLoteSeparacao.setParam(QStringLiteral("peso_limite_lote"), db::pesoExato(decisao.lote.pesoLimite));
+    Q_InsereLoteSeparacao.setParam(QStringLiteral("peso_produzido"), db::pesoExato(peso));
     Q_InsereLoteSeparacao.setParam(QStringLiteral("total_amostras"), decisao.lote.totalAmostras);
     Q_InsereLoteSeparacao.setParam(QStringLiteral("situacao"), QStringLiteral("A"));
     Q_InsereLoteSeparacao.execute();

@@ -142,7 +142,7 @@ void regraPecas(Caixa& c) { c.vERRO = regras::regraPecas(c.FPecas, c.ordem.peca_
 
 void regraPesos(Caixa& c) {
   const db::Registro& d = c.ordem.detalhesProduto;
-  c.Peso_Gravar = c.Peso_Gravar - c.tara.p_tara;
+  c.Peso_Gravar = regras::aoGrama(c.Peso_Gravar - c.tara.p_tara);
   if (d.field(QStringLiteral("permite_peso_padrao")).asFloat() == 1 &&
       d.field(QStringLiteral("tipo_peso_padrao")).asString() == QLatin1String("V")) {
     regras::PesoPadrao padrao;

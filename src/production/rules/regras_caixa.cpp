@@ -29,6 +29,8 @@ QString regraPecas(const QString& campo, double minima, double maxima) {
 
 double emGramas(double kg) { return std::round(kg * 1000.0); }
 
+double aoGrama(double kg) { return emGramas(kg) / 1000.0; }
+
 LimitesPeso limitesPeso(double limiteMinimo, double limiteMaximo, double pesoBruto) {
   LimitesPeso l;
   l.maximo = limiteMaximo > 0 ? limiteMaximo : pesoBruto * 1.7;
@@ -74,6 +76,9 @@ Tara taraCalculada(const EntradaTara& e) {
       t.p_pesoGancheira = e.taraGancheiraProduto > 0 ? e.taraGancheiraProduto : e.taraGancheiraParametro;
   }
   t.p_tara = t.p_tara + t.p_pesoCarretilha + t.p_pesoGancheira;
+  for (double* peso : {&t.p_tara, &t.p_pesoCarretilha, &t.p_pesoGancheira, &t.peso_embalagem_externa, &t.tara_embalagem,
+                       &t.peso_embalagem_agregado, &t.taraAgregada})
+    *peso = aoGrama(*peso);
   return t;
 }
 

@@ -31,6 +31,10 @@ QString regraPecas(const QString& campo, double minima, double maxima);
 // Weight rounded to whole grams, still as a double so that absurd readings (10^20 g) compare
 // without overflow.
 double emGramas(double kg);
+// The same weight in kg, to the gram: a difference of a scale's grams and a tare read to the gram is
+// a whole number of grams, and this is that number without the tail the binary arithmetic left
+// (20.13 - 0.8 is 19.33, not 19.330000000000002).
+double aoGrama(double kg);
 
 struct LimitesPeso {
   double minimo = 0;
@@ -74,6 +78,7 @@ struct Tara {
   double peso_embalagem_externa = 0, tara_embalagem = 0, peso_embalagem_agregado = 0, taraAgregada = 0;
   double vUtilizaEmbalagemPlastica = 0;
 };
+// Every weight of the result is to the gram (aoGrama).
 Tara taraCalculada(const EntradaTara& e);
 
 // -- dates

@@ -230,6 +230,26 @@ void TF_PesquisaBase::recarregar() {
   Query().open();
   Modelo->carregar(Query());
   if (Modelo->rowCount() > 0) Grid->setCurrentIndex(Modelo->index(0, 0));
+  ajustarColunas();
+}
+
+void TF_PesquisaBase::ajustarColunas() {
+  QHeaderView* titulos = Grid->horizontalHeader();
+  const int sel = Modelo->coluna(QStringLiteral("SEL"));
+  int visiveis = 0;
+  for (int c = 0; c < Modelo->columnCount(); ++c)
+    if (!Grid->isColumnHidden(c) && c != sel) ++visiveis;
+  titulos->setStretchLastSection(false);
+  if (visiveis <= 3) {
+    titulos->setSectionResizeMode(QHeaderView::Stretch);
+    if (sel >= 0) titulos->setSectionResizeMode(sel, QHeaderView::ResizeToContents);
+    return;
+  }
+  titulos->setSectionResizeMode(QHeaderView::Interactive);
+  // Measured on the rows a long result shows first, not on every row of it.
+  titulos->setResizeContentsPrecision(200);
+  Grid->resizeColumnsToContents();
+  titulos->setStretchLastSection(true);
 }
 
 int TF_PesquisaBase::linhaAtual() const {
@@ -510,6 +530,7 @@ bool TF_PesquisaGlobal5::Open(const QString& sql, int resultField, QVariant& res
   abrirEnvolvido(sql, estilo, defaultOperator, defaultField, colunaOrdem);
   const int rowid = Modelo->coluna(QStringLiteral("ROWID"));
   for (int c = 0; c < Modelo->columnCount(); ++c) Grid->setColumnHidden(c, c == rowid);
+  ajustarColunas();
   const bool ok = exec() == QDialog::Accepted && linhaAtual() >= 0;
   if (ok && ResultField >= 1 && ResultField <= Modelo->columnCount()) resultado = Modelo->valor(linhaAtual(), ResultField - 1);
   Query().close();

@@ -73,6 +73,9 @@ public:
 
   // The query's rows again in the grid, on its first row.
   void recarregar();
+  // Columns as wide as their title and their widest cell, the spare width to the last; three
+  // columns or fewer fill the grid. Run again when columns are hidden.
+  void ajustarColunas();
   int linhaAtual() const;
 
 protected:

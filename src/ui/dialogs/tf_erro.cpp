@@ -1,6 +1,7 @@
 #include "ui/dialogs/tf_erro.h"
 
 #include "db/query.h"
+#include "ui/dialogs/desfecho_tela.h"
 #include "ui/dialogs/tf_inconsistencia.h"
 #include "module/data_module.h"
 
@@ -201,7 +202,12 @@ void TF_Erro::tratar(const QString& texto) {
 
 void TF_Erro::mostrar(const QString& texto) {
   sMensagemTecnica = texto;
-  Memo1->setPlainText(traduzir(texto));
+  // The database's message is the ERP's Portuguese: a catalogue code the module knows is shown in
+  // the operator's language, the message as the database gave it on hover.
+  const QString mensagem = traduzir(texto);
+  const QString naTela = desfechoNaTela(mensagem);
+  Memo1->setPlainText(naTela);
+  Memo1->setToolTip(naTela == mensagem ? QString() : mensagem);
   if (QScreen* tela = QGuiApplication::primaryScreen())
     move(tela->availableGeometry().center() - rect().center());
   exec();

@@ -43,7 +43,7 @@ void AlarmeParada::alternar() {
 void AlarmeParada::pintar(bool aceso) {
   aceso_ = aceso;
   QPalette p = status_->palette();
-  p.setColor(QPalette::Base, aceso ? cores::errosGerais() : QApplication::palette(status_).color(QPalette::Base));
+  p.setColor(QPalette::Base, aceso ? cores::alarme() : QApplication::palette(status_).color(QPalette::Base));
   status_->setPalette(p);
 }
 

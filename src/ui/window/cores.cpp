@@ -13,6 +13,8 @@ QColor caixaUtilizada() { return corDoNumero(8454143); }
 QColor executando() { return corDoNumero(204); }
 QColor pronto() { return corDoNumero(0x008000); }
 QColor indisponivel() { return corDoNumero(0xA4A0A0); }
+QColor parado() { return QColor(176, 0, 0); }
+QColor alarme() { return QColor(255, 200, 200); }
 }  // namespace cores
 
 }  // namespace pa::production::window

@@ -14,6 +14,10 @@ QColor caixaUtilizada();    // pnERROR_0005: 8454143, a light yellow
 QColor executando();        // the start panel while running: 204, dark red
 QColor pronto();            // the start panel when ready: green
 QColor indisponivel();      // the start panel when not ready: medium grey
+// The status line of a stopped line, and its background while the stop's alarm is lit: a red
+// that reads at 4.5:1 or better on the line's white and on the lit background alike.
+QColor parado();
+QColor alarme();
 }  // namespace cores
 
 }  // namespace pa::production::window

@@ -1,9 +1,10 @@
 #include "ui/window/grade_producao.h"
 
-#include "core/formato.h"
 #include "db/query.h"
 #include "production/erros_producao.h"
+#include "ui/dialogs/desfecho_tela.h"
 #include "ui/window/cores.h"
+#include "ui/window/formato_tela.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -20,7 +21,7 @@ const std::vector<ColunaGrade>& colunasGrade() {
       {QString::fromUtf8(QT_TRANSLATE_NOOP("GradeProducao", "Peso Bruto")), QStringLiteral("peso"), 79, true, true},
       {QString::fromUtf8(QT_TRANSLATE_NOOP("GradeProducao", "Tara")), QStringLiteral("tara"), 56, true, true},
       {QString::fromUtf8(QT_TRANSLATE_NOOP("GradeProducao", "Peso Liquido")), QStringLiteral("peso_liquido"), 79, true, true},
-      {QString::fromUtf8(QT_TRANSLATE_NOOP("GradeProducao", "Qtd")), QStringLiteral("qtd_pecas"), 49, true, false},
+      {QString::fromUtf8(QT_TRANSLATE_NOOP("GradeProducao", "Qtd")), QStringLiteral("qtd_pecas"), 49, true, false, true},
       {QString::fromUtf8(QT_TRANSLATE_NOOP("GradeProducao", "OP")), QStringLiteral("op"), 73, true, false},
       {QString::fromUtf8(QT_TRANSLATE_NOOP("GradeProducao", "Número")), QStringLiteral("numero_caixa"), 80, false, false},
       {QString::fromUtf8(QT_TRANSLATE_NOOP("GradeProducao", "Mensagem")), QStringLiteral("mensagem"), 280, false, false},
@@ -48,11 +49,19 @@ GradeProducaoModel::LinhaGrade GradeProducaoModel::daLinhaAtual(const db::Query&
   for (const ColunaGrade& c : colunas) {
     const db::Field f = mainTable.field(c.campo);
     if (f.isNull()) l.textos.emplace_back();
-    else if (c.peso) l.textos.push_back(formatarNumero(QStringLiteral(",0.000"), f.asFloat()));
+    else if (c.peso) l.textos.push_back(pesoNaTela(f.asFloat()));
+    else if (c.contagem) l.textos.push_back(inteiroNaTela(f.asInteger()));
+    else if (c.campo == QLatin1String("data_criacao")) l.textos.push_back(dataHoraNaTela(f.asDataHora().qDateTime()));
     else l.textos.push_back(f.asString());
   }
   const db::Field m = mainTable.field(QStringLiteral("mensagem"));
-  if (!m.isNull()) l.cor = corDaMensagem(m.asString());
+  if (!m.isNull()) {
+    // The row keeps its stored text: its colour and the hover read that, the cell the operator's
+    // language.
+    l.mensagem = m.asString();
+    l.cor = corDaMensagem(l.mensagem);
+    l.textos.back() = dialogs::desfechoNaTela(l.mensagem);
+  }
   return l;
 }
 
@@ -137,6 +146,11 @@ QVariant GradeProducaoModel::data(const QModelIndex& index, int role) const {
       return colunasGrade().at(static_cast<std::size_t>(index.column())).numerica
                  ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                  : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::ToolTipRole: {
+      const LinhaGrade& l = linhas_[static_cast<std::size_t>(index.row())];
+      const bool mensagem = index.column() == columnCount() - 1;
+      return mensagem && l.mensagem != l.textos.back() ? QVariant(l.mensagem) : QVariant();
+    }
     case Qt::BackgroundRole: {
       // Every cell of the row takes the row's colour.
       const auto& cor = linhas_[static_cast<std::size_t>(index.row())].cor;

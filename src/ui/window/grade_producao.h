@@ -20,6 +20,7 @@ struct ColunaGrade {
   int largura;
   bool numerica;   // right-aligned header and cells
   bool peso;       // ",0.000;-,0.000"
+  bool contagem = false;  // a count, grouped as the screen's language groups numbers
 };
 
 const std::vector<ColunaGrade>& colunasGrade();
@@ -67,6 +68,7 @@ private:
   struct LinhaGrade {
     qint64 id = 0;
     std::vector<QString> textos;  // one per column of colunasGrade()
+    QString mensagem;             // the outcome as stored, shown on hover where the grid translates it
     std::optional<QColor> cor;
   };
   static LinhaGrade daLinhaAtual(const db::Query& mainTable);

@@ -1,5 +1,7 @@
 #include "ui/window/indicadores_saude.h"
 
+#include "ui/window/formato_tela.h"
+
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -80,10 +82,10 @@ QString dica(const SaudeEquipamento& s, int limiteSemPeso) {
       break;
   }
   linhas << (s.ultimaResposta.isValid()
-                 ? QCoreApplication::translate("IndicadoresSaude", "Última resposta: %1").arg(s.ultimaResposta.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")))
+                 ? QCoreApplication::translate("IndicadoresSaude", "Última resposta: %1").arg(dataHoraNaTela(s.ultimaResposta))
                  : QCoreApplication::translate("IndicadoresSaude", "Nenhuma resposta ainda"));
   if (s.caixasSemPeso > 0)
-    linhas << QCoreApplication::translate("IndicadoresSaude", "Caixas seguidas sem peso: %1 (vermelho a partir de %2)").arg(s.caixasSemPeso).arg(limiteSemPeso);
+    linhas << QCoreApplication::translate("IndicadoresSaude", "Caixas seguidas sem peso: %1 (vermelho a partir de %2)").arg(inteiroNaTela(s.caixasSemPeso), inteiroNaTela(limiteSemPeso));
   // The reason in the words of whoever found out (the log has it too).
   if (!s.motivo.isEmpty()) linhas << QCoreApplication::translate("IndicadoresSaude", "Motivo: %1").arg(s.motivo);
   return linhas.join(QLatin1Char('\n'));

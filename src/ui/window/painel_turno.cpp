@@ -1,6 +1,8 @@
 #include "ui/window/painel_turno.h"
 
-#include "core/formato.h"
+#include "production/erros_producao.h"
+#include "ui/dialogs/desfecho_tela.h"
+#include "ui/window/formato_tela.h"
 #include "ui/window/resumo_turno.h"
 
 #include <QBarCategoryAxis>
@@ -22,7 +24,7 @@ namespace pa::production::window {
 
 namespace {
 
-QString kg(double valor) { return formatarNumero(QStringLiteral(",0.000"), valor); }
+QString kg(double valor) { return pesoNaTela(valor); }
 
 // A minute as its time of day, "hh:mm".
 QString horaDoMinuto(qint64 minuto) {
@@ -61,11 +63,15 @@ PainelTurno::PainelTurno(QWidget* parent) : QFrame(parent) {
   recusas_->setObjectName(QStringLiteral("tbTurnoRecusas"));
   recusas_->setHorizontalHeaderLabels({QCoreApplication::translate("PainelTurno", "Código"), QCoreApplication::translate("PainelTurno", "Caixas")});
   recusas_->verticalHeader()->hide();
-  recusas_->horizontalHeader()->setStretchLastSection(true);
   recusas_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   recusas_->setSelectionMode(QAbstractItemView::NoSelection);
   recusas_->setFocusPolicy(Qt::NoFocus);
-  recusas_->verticalHeader()->setDefaultSectionSize(recusas_->fontMetrics().height() + 6);
+  // A code alone says nothing to the operator: each row is the code with its text, wrapped.
+  recusas_->setWordWrap(true);
+  recusas_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  recusas_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  recusas_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+  recusas_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   raiz->addWidget(recusas_, 1);
 
   porMinuto_ = new QBarSet(QCoreApplication::translate("PainelTurno", "Caixas registradas"));
@@ -82,8 +88,10 @@ PainelTurno::PainelTurno(QWidget* parent) : QFrame(parent) {
   // Whole boxes only: a tick every box, or every few boxes when the bars are tall.
   eixoCaixas_->setTickType(QValueAxis::TicksDynamic);
   eixoCaixas_->setTickAnchor(0);
-  // Ten "HH:mm" labels do not fit the panel's width: the title names the first and last minute.
-  eixoMinutos_->setLabelsVisible(false);
+  // Each bar is named by its minute of the hour ("37"): ten "HH:mm" labels do not fit the panel's
+  // width, so the title names the hours of the first and last minute. Two digits fit a bar's
+  // width, though the axis would cut them for want of a margin.
+  eixoMinutos_->setTruncateLabels(false);
   grafico->addAxis(eixoMinutos_, Qt::AlignBottom);
   grafico->addAxis(eixoCaixas_, Qt::AlignLeft);
   serie->attachAxis(eixoMinutos_);
@@ -104,25 +112,32 @@ PainelTurno::PainelTurno(QWidget* parent) : QFrame(parent) {
 }
 
 void PainelTurno::mostrar(const ResumoTurno& resumo) {
-  registradas_->setText(QCoreApplication::translate("PainelTurno", "Caixas registradas: %1").arg(resumo.registradas()));
+  registradas_->setText(QCoreApplication::translate("PainelTurno", "Caixas registradas: %1").arg(inteiroNaTela(resumo.registradas())));
   pesoLiquido_->setText(QCoreApplication::translate("PainelTurno", "Peso líquido: %1 kg").arg(kg(resumo.pesoLiquido())));
 
   const auto recusas = resumo.recusas();
   recusas_->setRowCount(static_cast<int>(recusas.size()));
   for (int i = 0; i < static_cast<int>(recusas.size()); ++i) {
     const auto& [codigo, n] = recusas[static_cast<std::size_t>(i)];
-    recusas_->setItem(i, 0, new QTableWidgetItem(codigo));
-    auto* quantidade = new QTableWidgetItem(QString::number(n));
+    const QString catalogo = mensagemDoCodigo(codigoDaMensagem(codigo));
+    auto* texto = new QTableWidgetItem(catalogo.isEmpty() ? codigo : dialogs::desfechoNaTela(catalogo));
+    texto->setData(Qt::UserRole, codigo);
+    texto->setToolTip(catalogo);
+    recusas_->setItem(i, 0, texto);
+    auto* quantidade = new QTableWidgetItem(inteiroNaTela(n));
     quantidade->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     recusas_->setItem(i, 1, quantidade);
   }
 
   const auto porMinuto = resumo.caixasPorMinuto();
   QStringList minutos;
+  QStringList horas;
   qint64 maior = 0;
   for (int i = 0; i < ResumoTurno::kMinutos; ++i) {
-    minutos << (resumo.ultimoMinuto() == 0 ? QString::number(i - ResumoTurno::kMinutos + 1)
-                                           : horaDoMinuto(resumo.ultimoMinuto() - ResumoTurno::kMinutos + 1 + i));
+    const QString hora = resumo.ultimoMinuto() == 0 ? QString::number(i - ResumoTurno::kMinutos + 1)
+                                                    : horaDoMinuto(resumo.ultimoMinuto() - ResumoTurno::kMinutos + 1 + i);
+    horas << hora;
+    minutos << hora.section(QLatin1Char(':'), -1);
     maior = std::max(maior, porMinuto[static_cast<std::size_t>(i)]);
   }
   QList<qreal> valores;
@@ -132,7 +147,7 @@ void PainelTurno::mostrar(const ResumoTurno& resumo) {
   // Categories are replaced whole: they move on with the newest row's minute.
   eixoMinutos_->setCategories(minutos);
   if (resumo.ultimoMinuto() != 0)
-    grafico_->setTitle(QCoreApplication::translate("PainelTurno", "Caixas por minuto (%1 – %2)").arg(minutos.first(), minutos.last()));
+    grafico_->setTitle(QCoreApplication::translate("PainelTurno", "Caixas por minuto (%1 – %2)").arg(horas.first(), horas.last()));
   const qint64 passo = std::max<qint64>(1, (maior + 4) / 5);
   eixoCaixas_->setTickInterval(static_cast<qreal>(passo));
   eixoCaixas_->setRange(0, static_cast<qreal>(std::max<qint64>(passo, (maior + passo - 1) / passo * passo)));
@@ -143,8 +158,8 @@ void PainelTurno::mostrar(const ResumoTurno& resumo) {
     progresso_->setValue(0);
     return;
   }
-  const QString produzido = item->porUnidade ? QString::number(std::llround(item->produzido)) : kg(item->produzido);
-  const QString planejado = item->porUnidade ? QString::number(std::llround(item->planejado)) : kg(item->planejado);
+  const QString produzido = item->porUnidade ? inteiroNaTela(std::llround(item->produzido)) : kg(item->produzido);
+  const QString planejado = item->porUnidade ? inteiroNaTela(std::llround(item->planejado)) : kg(item->planejado);
   item_->setText((item->porUnidade ? QCoreApplication::translate("PainelTurno", "Item %1: %2 de %3 caixas") : QCoreApplication::translate("PainelTurno", "Item %1: %2 de %3 kg"))
                      .arg(item->item)
                      .arg(produzido, planejado));
@@ -159,8 +174,18 @@ QString PainelTurno::textoItem() const { return item_->text(); }
 QList<QPair<QString, qint64>> PainelTurno::recusasMostradas() const {
   QList<QPair<QString, qint64>> r;
   for (int i = 0; i < recusas_->rowCount(); ++i)
-    r.append({recusas_->item(i, 0)->text(), recusas_->item(i, 1)->text().toLongLong()});
+    r.append({recusas_->item(i, 0)->data(Qt::UserRole).toString(), localeDaTela().toLongLong(recusas_->item(i, 1)->text())});
   return r;
+}
+
+QStringList PainelTurno::textosRecusas() const {
+  QStringList r;
+  for (int i = 0; i < recusas_->rowCount(); ++i) r << recusas_->item(i, 0)->text();
+  return r;
+}
+
+QStringList PainelTurno::minutosNoEixo() const {
+  return eixoMinutos_->labelsVisible() ? eixoMinutos_->categories() : QStringList();
 }
 
 QList<qint64> PainelTurno::caixasPorMinutoMostradas() const {

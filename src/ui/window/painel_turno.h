@@ -28,7 +28,9 @@ public:
   QString textoRegistradas() const;
   QString textoPesoLiquido() const;
   QString textoItem() const;
-  QList<QPair<QString, qint64>> recusasMostradas() const;
+  QList<QPair<QString, qint64>> recusasMostradas() const;  // each refusal's code and count
+  QStringList textosRecusas() const;                       // each refusal as its row reads
+  QStringList minutosNoEixo() const;                       // the chart's minutes, as its axis names them
   QList<qint64> caixasPorMinutoMostradas() const;
 
 private:

@@ -31,7 +31,9 @@
 #include <QTableView>
 #include <QTimer>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QToolButton>
+#include <QWindow>
 #include <algorithm>
 
 namespace pa::production::window {
@@ -72,6 +74,10 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(db::Connection& conexao, QWidge
 
   definirBordas(true);
   setWindowState(Qt::WindowMaximized);
+  // Without a window manager nobody maximises the window, and it would open at its size hint with
+  // its fields cut: it starts as large as the screen's free area, which a maximise keeps. (After
+  // the state: setting it sizes the window to its hint.)
+  if (QScreen* tela = screen()) resize(tela->availableGeometry().size());
   conectarEventos();
   iniciarObservacaoSessao();
 }
@@ -222,11 +228,18 @@ void TF_ProducaoAutomatizada::definirBordas(bool podeFechar) {
   Qt::WindowFlags f = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint;
   if (podeFechar) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   if (windowFlags() == f) return;
-  const bool visivel = isVisible();
+  // setWindowFlags() hides a shown window and shows it again. Under a window manager a start
+  // refused at once (its start, then its stop, right as the operator closes the warning) made two
+  // such round trips in a row, and the manager could be left with the window withdrawn: the
+  // monitor was gone while the host ran on. A shown window takes its new decorations in place.
+  if (QWindow* nativa = windowHandle(); nativa && isVisible()) {
+    overrideWindowFlags(f);
+    nativa->setFlags(f);
+    return;
+  }
   const Qt::WindowStates estado = windowState();
-  setWindowFlags(f);  // hides a shown window
+  setWindowFlags(f);
   setWindowState(estado);
-  if (visivel) show();
 }
 
 // ---- start and stop
@@ -271,11 +284,18 @@ bool TF_ProducaoAutomatizada::criarWorker() {
   std::unique_ptr<TThreadLeitura> novo = TThreadLeitura::Create(*this, conexao_, preparo);
   // Before the warnings: their modal loop runs what the set-up already posted.
   if (novo) iniciarSaude(preparo);
-  avisar(preparo.avisos);
-  if (!novo) {
+  // A start that cannot work says why on the status line while its warning is still up: a link
+  // that did not open ends the run at once, through the fault path, after the warning.
+  const bool semEnlace = std::any_of(preparo.saude.begin(), preparo.saude.end(), [](const auto& s) {
+    return s.first == Equipamento::Esteira && s.second.tipo == SinalSaude::Tipo::Falhou;
+  });
+  if (!novo || semEnlace) {
     QStringList textos;
     for (const Aviso& aviso : preparo.avisos) textos << aviso.texto;
     mostrarParada(motivoSemInicio(textos));
+  }
+  avisar(preparo.avisos);
+  if (!novo) {
     // The log keeps the set-up's own words.
     Monitoragem(tela_.edtprogresso->toolTip());
     return false;
@@ -541,6 +561,8 @@ void TF_ProducaoAutomatizada::recarregarGrade() {
 void TF_ProducaoAutomatizada::mostrarStatus(const QString& texto, EstadoStatus estado) {
   estadoStatus_ = estado;
   tela_.edtprogresso->setText(texto);
+  // A text longer than the line shows its beginning, where the reason is, not its end.
+  tela_.edtprogresso->setCursorPosition(0);
   // The same text again emits no change, but may come with another state.
   edtprogressoChange(texto);
 }
@@ -555,7 +577,7 @@ void TF_ProducaoAutomatizada::edtprogressoChange(const QString&) {
   tela_.edtprogresso->setToolTip(QString());
   QPalette p = tela_.edtprogresso->palette();
   // Red for a stopped line, with or without its reason.
-  p.setColor(QPalette::Text, estadoStatus_ == EstadoStatus::Parado ? QColor(Qt::red) : QColor(Qt::black));
+  p.setColor(QPalette::Text, estadoStatus_ == EstadoStatus::Parado ? cores::parado() : QColor(Qt::black));
   tela_.edtprogresso->setPalette(p);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/window/ajuste_colunas.h"
 #include "ui/window/alarme_parada.h"
 #include "ui/window/cores.h"
+#include "ui/window/formato_tela.h"
 #include "ui/window/grade_producao.h"
 #include "ui/window/painel_turno.h"
 #include "ui/window/indicadores_saude.h"
@@ -22,6 +23,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace pa::production::window {
 
@@ -32,6 +34,9 @@ W* nomeado(W* w, const char* nome) {
   w->setObjectName(QString::fromLatin1(nome));
   return w;
 }
+
+// Room on each side of the start button's caption.
+constexpr int kFolgaBotaoInicio = 12;
 
 QFont fonteDeTamanho(QFont base, int pontos, bool negrito = false) {
   base.setPointSize(pontos);
@@ -73,7 +78,9 @@ void TF_ProducaoAutomatizada::construirLayout() {
 
   topo->addWidget(nomeado(new QLabel(tr("Data de Produção"), tela_.pnTopo), "Label2"), 0, 1);
   tela_.cxDateEdit1 = nomeado(new QDateEdit(tela_.pnTopo), "cxDateEdit1");
-  tela_.cxDateEdit1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+  // The operator's own way of writing a date.
+  tela_.cxDateEdit1->setLocale(localeDaTela());
+  tela_.cxDateEdit1->setDisplayFormat(formatoDataNaTela());
   tela_.cxDateEdit1->setCalendarPopup(true);
   tela_.cxDateEdit1->setFont(f20);
   topo->addWidget(tela_.cxDateEdit1, 1, 1);
@@ -86,7 +93,6 @@ void TF_ProducaoAutomatizada::construirLayout() {
   topo->addWidget(tela_.edtestacao, 1, 2);
 
   tela_.pnInicio = nomeado(new QFrame(tela_.pnTopo), "pnInicio");
-  tela_.pnInicio->setFixedSize(114, 32);
   tela_.pnInicio->setAutoFillBackground(true);
   auto* inicio = new QHBoxLayout(tela_.pnInicio);
   inicio->setContentsMargins(0, 0, 0, 0);
@@ -97,6 +103,11 @@ void TF_ProducaoAutomatizada::construirLayout() {
   tela_.btnInicio->setFocusPolicy(Qt::NoFocus);
   tela_.btnInicio->setToolTip(tr("Iniciar ou parar a linha (F10)"));
   inicio->addWidget(tela_.btnInicio);
+  // The design's 114 × 32 holds "Iniciar" and "Parar"; another language's longer caption
+  // ("Detener") widens the panel, never touching its edge.
+  const QFontMetrics medida(tela_.btnInicio->font());
+  const int legendaMaisLarga = std::max(medida.horizontalAdvance(tr("Iniciar")), medida.horizontalAdvance(tr("Parar")));
+  tela_.pnInicio->setFixedSize(std::max(114, legendaMaisLarga + 2 * kFolgaBotaoInicio), std::max(32, medida.height() + 4));
   topo->addWidget(tela_.pnInicio, 1, 3, Qt::AlignRight);
   topo->setColumnStretch(0, 3);
   topo->setColumnStretch(1, 2);

@@ -14,6 +14,7 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
 #include <atomic>
 #include <chrono>
@@ -75,6 +76,24 @@ protected:
                                " where id_pre_etiqueta = %1").arg(pre));
     q.open();
     return q.eof() ? QString() : q.field(0).asString();
+  }
+  // Sends a reading and lets its controller give up once the printer took the reading's label
+  // (the label's pause still running); returns what the controller got by the end of the box.
+  QByteArray respostaComPrazoVencidoNaEtiqueta(Estacao& e, const QString& texto) {
+    const int antes = e.janela.atualizacoes;
+    const std::size_t etiquetas = impressora.etiquetas().size();
+    e.controlador->write(peripherals::paraCodigoSistema(texto));
+    e.controlador->flush();
+    // The label is awaited while the link reads on its own thread.
+    if (!esperar([&] { return impressora.etiquetas().size() > etiquetas; }, 20000)) return "sem etiqueta";
+    adiantamentoMs += 120000;
+    QByteArray recebido;
+    if (!esperar([&] {
+          recebido += e.controlador->readAll();
+          return e.janela.atualizacoes > antes;
+        }, 20000))
+      return "sem resultado";
+    return recebido;
   }
   int caixasNasEtiquetas(const QString& numero) const {
     int n = 0;
@@ -148,19 +167,8 @@ TEST_F(ConclusaoCaixa, CaixaEtiquetadaCujaRespostaChegouTardeEhRespondidaDeNovoS
   // The printer takes the label, then the pause runs past the controller's time-out.
   labels::configuracaoEtiquetas().pausaEntreEtiquetasMs = 1500;
   Estacao& e = inicia();
-  const QString primeira = leitura(100102, 1000300001, QStringLiteral("07"), QStringLiteral("20800g"));
-  const int antes = e.janela.atualizacoes;
-  e.controlador->write(peripherals::paraCodigoSistema(primeira));
-  e.controlador->flush();
-  // The label is awaited while the link reads on its own thread.
-  ASSERT_TRUE(esperar([&] { return !impressora.etiquetas().empty(); }, 20000));
-  adiantamentoMs += 120000;
-  QByteArray recebido;
-  ASSERT_TRUE(esperar([&] {
-    recebido += e.controlador->readAll();
-    return e.janela.atualizacoes > antes;
-  }, 20000));
-  EXPECT_TRUE(recebido.isEmpty()) << recebido.toStdString();
+  EXPECT_EQ(respostaComPrazoVencidoNaEtiqueta(e, leitura(100102, 1000300001, QStringLiteral("07"), QStringLiteral("20800g"))),
+            QByteArray());
   EXPECT_EQ(devido(1000300001), QStringLiteral("0/1"));
 
   // Fed again (weighed anew): it is that box; told "200", no second label, no second box.
@@ -202,20 +210,46 @@ TEST_F(ConclusaoCaixa, RecusaCujaRespostaNaoSaiuFicaNoLogComoSemResposta) {
   // The error label's pause carries the refused box past its controller's time-out.
   labels::configuracaoEtiquetas().pausaEntreEtiquetasMs = 1500;
   Estacao& e = inicia();
-  const QString desconhecida = leitura(100102, 1000399999, QStringLiteral("07"), QStringLiteral("20800g"));
+  EXPECT_EQ(respostaComPrazoVencidoNaEtiqueta(e, leitura(100102, 1000399999, QStringLiteral("07"), QStringLiteral("20800g"))),
+            QByteArray());
+  EXPECT_EQ(contagem(QStringLiteral("select count(*) from tovra_pcp.producao_automatica where mensagem_erro = '%1'")
+                         .arg(QStringLiteral("Leitura expirada sem resposta - ") + erros::ERROR_0004)),
+            1);
+  EXPECT_EQ(contagem(QStringLiteral("select count(*) from tovra_pcp.producao_automatica")), 1);
+}
+
+TEST_F(ConclusaoCaixa, CaixaCujoCommitTerminaDepoisDoPrazoNaoImprimeEDeveAEtiqueta) {
+  // The box's COMMIT is held (as a synchronous standby can hold it) until its controller gave up.
+  banco->exec("create function tovra_pcp.segura_commit() returns trigger language plpgsql as"
+              " $$ begin perform pg_advisory_xact_lock(424242); return null; end $$;"
+              "create constraint trigger segura_commit after insert on tovra_pcp.conclusao_caixa"
+              " deferrable initially deferred for each row execute function tovra_pcp.segura_commit()");
+  std::unique_ptr<PGconn, decltype(&PQfinish)> outro(PQconnectdb(banco->conninfo().c_str()), &PQfinish);
+  ASSERT_EQ(PQstatus(outro.get()), CONNECTION_OK);
+  PQclear(PQexec(outro.get(), "select pg_advisory_lock(424242)"));
+  Estacao& e = inicia();
   const int antes = e.janela.atualizacoes;
-  e.controlador->write(peripherals::paraCodigoSistema(desconhecida));
+  e.controlador->write(peripherals::paraCodigoSistema(leitura(100102, 1000300001, QStringLiteral("07"), QStringLiteral("20800g"))));
   e.controlador->flush();
-  ASSERT_TRUE(esperar([&] { return !impressora.etiquetas().empty(); }, 20000));
+  ASSERT_TRUE(esperar([&] {
+    return contagem(QStringLiteral("select count(*) from pg_stat_activity where wait_event = 'advisory'"
+                                   " and datname = current_database() and query = 'COMMIT'")) > 0;
+  }, 20000));
   adiantamentoMs += 120000;
+  PQclear(PQexec(outro.get(), "select pg_advisory_unlock(424242)"));
   QByteArray recebido;
   ASSERT_TRUE(esperar([&] {
     recebido += e.controlador->readAll();
     return e.janela.atualizacoes > antes;
   }, 20000));
   EXPECT_TRUE(recebido.isEmpty()) << recebido.toStdString();
-  EXPECT_EQ(contagem(QStringLiteral("select count(*) from tovra_pcp.producao_automatica where mensagem_erro = '%1'")
-                         .arg(QStringLiteral("Leitura expirada sem resposta - ") + erros::ERROR_0004)),
-            1);
-  EXPECT_EQ(contagem(QStringLiteral("select count(*) from tovra_pcp.producao_automatica")), 1);
+  EXPECT_TRUE(impressora.etiquetas().empty());
+  EXPECT_EQ(devido(1000300001), QStringLiteral("1/1"));
+  EXPECT_EQ(contagem(QStringLiteral("select count(*) from tovra_pcp.producao_automatica where mensagem_erro = 'Leitura expirada sem resposta'"
+                                    " and id_lote_entrada is not null")), 1);
+
+  // Fed again, it gets its label and its answer.
+  EXPECT_EQ(e.resposta(leitura(100102, 1000300001, QStringLiteral("07"), QStringLiteral("20810g"))), kOk);
+  EXPECT_EQ(caixasNasEtiquetas(QStringLiteral("00004711")), 1);
+  EXPECT_EQ(devido(1000300001), QStringLiteral("0/0"));
 }

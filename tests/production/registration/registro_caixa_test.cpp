@@ -7,7 +7,6 @@
 #include "db/query.h"
 #include "estacao_teste.h"
 #include "label_printer_sim/label_printer.h"
-#include "labels/configuracao.h"
 #include "module/data_module.h"
 #include "peripherals/codepage.h"
 #include "porta_reservada.h"
@@ -50,20 +49,8 @@ protected:
   void SetUp() override {
     banco = std::make_unique<pa::test::TestDatabase>(true);
     porta = portaLivre();
-    QString erro;
-    ASSERT_TRUE(impressora.iniciar(&erro)) << erro.toStdString();
-    sql(QStringLiteral("update tovra_pcp.linha_producao set port_automatizacao = %1 where id_linha_producao = 3;"
-                       "update tovra_pcp.parametro_balanca set porta_impressora_1 = 'tcp://127.0.0.1:%2';"
-                       "select setval('tovra_pcp.sq_numero_caixa', 4710);")
-            .arg(porta)
-            .arg(impressora.porta()));
-    module::ConfiguracaoModulo c;
-    c.login.conninfo = QString::fromStdString(banco->conninfo());
-    module::criarDataModule(c);
-    ASSERT_TRUE(pasta.isValid());
-    labels::configuracaoEtiquetas().pastaEtiquetas = pasta.filePath(QStringLiteral("etiquetas"));
-    labels::configuracaoEtiquetas().tempoLimiteImpressoraMs = 2000;
-    labels::configuracaoEtiquetas().pausaEntreEtiquetasMs = 0;
+    ASSERT_TRUE(pa::production::test::prepararLinhaDemo(*banco, porta, impressora, pasta));
+    sql(QStringLiteral("select setval('tovra_pcp.sq_numero_caixa', 4710)"));
   }
   void TearDown() override {
     a.reset();
@@ -117,11 +104,12 @@ std::optional<SinalSaude> sinalDaImpressora(const JanelaTeste& janela) {
 }  // namespace
 
 TEST_F(RegistroCaixa, LinhaTorfresmaDePontaAPonta) {
-  // Accepted: 20.8 kg gross in a 0.8 kg box.
+  // Accepted: 20.8 kg gross in a 0.8 kg box; the label's gross weight is what the scale read.
   EXPECT_EQ(caixa(100102, 1, QStringLiteral("07"), QStringLiteral("20800g")), kOk);
   ASSERT_TRUE(impressora.aguardarEtiquetas(1, 5000));
   EXPECT_TRUE(etiquetas()[0].contains(QStringLiteral("Caixa: 00004711"))) << etiquetas()[0].toStdString();
-  EXPECT_TRUE(etiquetas()[0].contains(QStringLiteral("Peso líquido: 20,000 kg   Peso bruto: 20,000 kg")));
+  EXPECT_TRUE(etiquetas()[0].contains(QStringLiteral("Peso líquido: 20,000 kg   Tara: 0,800 kg^FS"))) << etiquetas()[0].toStdString();
+  EXPECT_TRUE(etiquetas()[0].contains(QStringLiteral("Peso bruto: 20,800 kg^FS"))) << etiquetas()[0].toStdString();
 
   db::Query q(module::dataModule().Database1, QStringLiteral(
       "select l.*, l.data_etiqueta between localtimestamp - interval '1 minute' and localtimestamp recente,"
@@ -181,13 +169,18 @@ TEST_F(RegistroCaixa, LinhaTorfresmaDePontaAPonta) {
 }
 
 TEST_F(RegistroCaixa, PesoPadraoEEmbalagemPlastica) {
+  // The plastic-packaged item prints with a layout that shows the request's own gross weight.
   sql(QStringLiteral(
+      "insert into tovra_ven.layout_exp(id_layout_exp, descricao, ativo, novo_layout, sql, layout_etiqueta) values"
+      " (99, 'Peso bruto do pedido', 1, 1,"
+      "  'select replace(to_char(cast(:PESO_BRUTO as numeric), ''FM99990.000''), ''.'', '','') as \"PESO_BRUTO\"',"
+      "  '^XA^CI28^FDPESO_BRUTO <<PESO_BRUTO>>^FS^XZ');"
       "insert into tovra_pcp.item_tabela_pcp(id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, situacao,"
       "  prioridade_producao, quantidade_produzir, quantidade_produzida, tolerancia, tipo_unidade_medida, id_processo,"
       "  qtd_minima_pecas, qtd_maxima_pecas, limite_minimo_peso, limite_maximo_peso, id_idioma, imprime_validade,"
       "  id_layout_exp) values"
       " (10033, 1003, 103, 'A', 3, 20000, 0, 10, 'P', null, 1, 40, 0, 0, 1, 1, 1),"
-      " (10034, 1003, 104, 'A', 4, 20000, 0, 10, 'P', 1, 1, 40, 5, 35, 1, 1, 1);"
+      " (10034, 1003, 104, 'A', 4, 20000, 0, 10, 'P', 1, 1, 40, 5, 35, 1, 1, 99);"
 ));
   // Standard weight 20 kg, band 19.8 to 20.3 net: recorded at 20 with the weighed 20.1 beside it;
   // the item has no process.
@@ -198,6 +191,10 @@ TEST_F(RegistroCaixa, PesoPadraoEEmbalagemPlastica) {
   EXPECT_DOUBLE_EQ(q.field(QStringLiteral("peso")).asFloat(), 20.0);
   EXPECT_DOUBLE_EQ(q.field(QStringLiteral("peso_padrao_real")).asFloat(), 20.1);
   EXPECT_TRUE(q.field(QStringLiteral("id_processo")).isNull());
+  // Its label's gross weight is the weighed one: 20.1 net and its 0.8 box.
+  ASSERT_TRUE(impressora.aguardarEtiquetas(1, 5000));
+  EXPECT_TRUE(etiquetas()[0].contains(QStringLiteral("Peso líquido: 20,000 kg   Tara: 0,800 kg^FS"))) << etiquetas()[0].toStdString();
+  EXPECT_TRUE(etiquetas()[0].contains(QStringLiteral("Peso bruto: 20,900 kg^FS"))) << etiquetas()[0].toStdString();
 
   // Plastic packaging: the label's gross weight is the net weight plus the box.
   EXPECT_EQ(caixa(200104, 7, QStringLiteral("06"), QStringLiteral("12800g")), kOk);
@@ -210,7 +207,17 @@ TEST_F(RegistroCaixa, PesoPadraoEEmbalagemPlastica) {
   EXPECT_GT(caixaKg, 0.0);
   ASSERT_TRUE(impressora.aguardarEtiquetas(2, 5000));
   const QString bruto = QString::number(liquido + caixaKg, 'f', 3).replace(QLatin1Char('.'), QLatin1Char(','));
-  EXPECT_TRUE(etiquetas()[1].contains(QStringLiteral("Peso bruto: ") + bruto + QStringLiteral(" kg"))) << etiquetas()[1].toStdString();
+  EXPECT_TRUE(etiquetas()[1].contains(QStringLiteral("^FDPESO_BRUTO ") + bruto + QStringLiteral("^FS"))) << etiquetas()[1].toStdString();
+}
+
+TEST_F(RegistroCaixa, EtiquetaDeErroDeUmaPreEtiquetaQueNaoExisteMostraOCodigoLido) {
+  // The plant never made this pre-label: its row names none, its error label shows what was read.
+  EXPECT_EQ(caixa(100102, 99999, QStringLiteral("07"), QStringLiteral("20800g")), QStringLiteral("400: ") + erros::ERROR_0004);
+  EXPECT_EQ(valor(QStringLiteral("select count(*) from tovra_pcp.producao_automatica"
+                                 " where mensagem_erro = '%1' and id_pre_etiqueta is null").arg(erros::ERROR_0004)).toLongLong(), 1);
+  ASSERT_TRUE(impressora.aguardarEtiquetas(1, 5000));
+  EXPECT_TRUE(etiquetas()[0].contains(QStringLiteral("CAIXA REJEITADA"))) << etiquetas()[0].toStdString();
+  EXPECT_TRUE(etiquetas()[0].contains(QStringLiteral("^FDPré-etiqueta: 1000399999^FS"))) << etiquetas()[0].toStdString();
 }
 
 TEST_F(RegistroCaixa, EtiquetaQueNaoImprimeSaiQuandoAPreEtiquetaVoltaAoLeitor) {
@@ -363,8 +370,9 @@ TEST_F(RegistroCaixa, NumeroDeCaixaQueNaoSeFazNaoGravaNada) {
   EXPECT_EQ(valor(QStringLiteral("select count(*) from tovra_pcp.lote_entrada")).toLongLong(), 0);
   EXPECT_EQ(valor(QStringLiteral("select count(*) from tovra_pcp.producao_automatica where id_lote_entrada is not null")).toLongLong(), 0);
   for (const QString& etq : etiquetas()) EXPECT_FALSE(etq.contains(QStringLiteral("Caixa:"))) << etq.toStdString();
-  // No label reached the printer: it is not the printer's failure.
-  EXPECT_FALSE(sinalDaImpressora(estacao().janela));
+  // No box label was made: that is no failure of the printer, which took the box's error label.
+  ASSERT_TRUE(estacao().janela.esperarPostagem([&] { return sinalDaImpressora(estacao().janela).has_value(); }, 5000ms));
+  EXPECT_EQ(sinalDaImpressora(estacao().janela)->tipo, SinalSaude::Tipo::Respondeu);
 }
 
 TEST_F(RegistroCaixa, SessaoPerdidaNoMeioDoRegistroNaoDeixaMeiaCaixaNemDuplicata) {

@@ -298,6 +298,54 @@ TEST_F(RegrasCaixaBanco, LotesJuntamFechamNoLimiteEAbremAposIntervalo) {
   EXPECT_EQ(q.field(QStringLiteral("id_lote_separacao")).asInteger(), l[0].id);
 }
 
+TEST_F(RegrasCaixaBanco, PesosETarasGravadosSaoDecimaisExatosAoGrama) {
+  // Nets whose binary value has a tail: 18.42 - 0.8, 20.13 - 0.8, 10.83 - 0.8; the lot of 30 kg
+  // takes the first, the second opens a new one, which the third joins. A standard-weight box keeps
+  // its weighed 10.63 - 0.8 beside the standard 10.
+  for (const char* peso : {"18420g", "20130g", "10830g"}) EXPECT_EQ(caixa(2001, QStringLiteral("05"), QString::fromLatin1(peso)), QString()) << peso;
+  EXPECT_EQ(caixa(1235, QStringLiteral("05"), QStringLiteral("10630g")), QString());
+
+  // Every numeric the boxes wrote, as the database holds it: never more than the gram.
+  const QRegularExpression aoGrama(QStringLiteral("^-?[0-9]+(\\.[0-9]{1,3})?$"));
+  int valores = 0;
+  for (const char* tabela : {"lote_entrada", "pre_etiqueta", "lote_separacao", "producao_automatica", "conclusao_caixa"}) {
+    db::Query colunas(estacao().conexao, QStringLiteral(
+        "select column_name from information_schema.columns"
+        " where table_schema = 'tovra_pcp' and table_name = :tabela and data_type = 'numeric'"));
+    colunas.setParam(QStringLiteral("tabela"), QString::fromLatin1(tabela));
+    colunas.open();
+    for (; !colunas.eof(); colunas.next()) {
+      const QString coluna = colunas.field(0).asString();
+      db::Query q(estacao().conexao, QStringLiteral("select %1::text from tovra_pcp.%2 where %1 is not null").arg(coluna, QLatin1String(tabela)));
+      q.open();
+      for (; !q.eof(); q.next(), ++valores)
+        EXPECT_TRUE(aoGrama.match(q.field(0).asString()).hasMatch()) << tabela << "." << coluna.toStdString() << " = " << q.field(0).asString().toStdString();
+    }
+  }
+  EXPECT_GT(valores, 0);
+
+  struct Gravado {
+    const char* consulta;
+    QStringList esperado;
+  };
+  const QList<Gravado> gravados = {
+      {"select peso || ' ' || tara_total || ' ' || tara_embalagem || ' ' || tara_caixa || ' ' || coalesce(peso_padrao_real::text, '-')"
+       "  from tovra_pcp.lote_entrada order by id_lote_entrada",
+       {"17.620 0.800 0.000 0.800 -", "19.330 0.800 0.000 0.800 -", "10.030 0.800 0.000 0.800 -", "10.000 0.800 0.000 0.800 9.830"}},
+      {"select peso_liquido || ' ' || tara from tovra_pcp.pre_etiqueta where peso_liquido is not null order by id_pre_etiqueta",
+       {"17.620 0.800", "19.330 0.800", "10.030 0.800"}},
+      {"select peso_produzido || ' ' || peso_limite_lote from tovra_pcp.lote_separacao order by id_lote_separacao",
+       {"17.620 30.000", "29.360 30.000"}},
+  };
+  for (const Gravado& g : gravados) {
+    db::Query q(estacao().conexao, QString::fromLatin1(g.consulta));
+    q.open();
+    QStringList lido;
+    for (; !q.eof(); q.next()) lido << q.field(0).asString();
+    EXPECT_EQ(lido, g.esperado) << g.consulta;
+  }
+}
+
 TEST_F(RegrasCaixaBanco, SemColetaAsAmostrasContadasNaoSeguramOLote) {
   // Sample counts are set but the destination takes no samples: lots of 30 kg stay 30 kg.
   sql(QStringLiteral("update tovra_pec.destino_abate set utiliza_coleta_lote = 0, coleta_primeira_caixa_lote = 1,"

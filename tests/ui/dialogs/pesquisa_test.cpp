@@ -240,5 +240,37 @@ TEST_F(PesquisaTest, ReportSelecaoMultiplaInverterDuasVezes) {
   EXPECT_EQ(*r, (QStringList{QStringLiteral("2"), QStringLiteral("4")}));
 }
 
+// The grid's columns read whole: three or fewer fill it; more are each as wide as their title and
+// their widest cell, the last one taking what is left.
+TEST_F(PesquisaTest, ColunasCabemInteirasEPoucasPreenchemAGrade) {
+  struct Caso {
+    QString sql;
+    int colunas;
+  };
+  const QString longa = QStringLiteral(
+      "select codigo, descricao || ' - CORTE ESPECIAL EMBALADO A VACUO' descricao_completa_do_produto,"
+      " ativo, codigo * 1000 codigo_de_barras_da_caixa from tovra.pesquisa_teste");
+  for (const Caso& c : {Caso{sql, 3}, Caso{longa, 4}}) {
+    TF_PesquisaGlobal5 d;
+    QVariant resultado;
+    quandoAberto(&d, [&] {
+      QHeaderView* titulos = d.Grid->horizontalHeader();
+      ASSERT_EQ(d.Modelo->columnCount(), c.colunas);
+      int soma = 0;
+      for (int col = 0; col < c.colunas; ++col) {
+        const int largura = titulos->sectionSize(col);
+        soma += largura;
+        const QString titulo = d.Modelo->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
+        EXPECT_GT(largura, titulos->fontMetrics().horizontalAdvance(titulo)) << c.colunas << " title " << col;
+        for (int r = 0; r < d.Modelo->rowCount(); ++r)
+          EXPECT_GE(largura, d.Grid->sizeHintForIndex(d.Modelo->index(r, col)).width()) << c.colunas << " cell " << r << "," << col;
+      }
+      if (c.colunas <= 3) EXPECT_EQ(soma, d.Grid->viewport()->width());
+      else EXPECT_GE(soma, d.Grid->viewport()->width());
+    });
+    d.Open(c.sql, 1, resultado);
+  }
+}
+
 }  // namespace
 }  // namespace pa::dialogs

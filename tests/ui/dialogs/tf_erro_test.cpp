@@ -247,5 +247,28 @@ TEST_F(TF_ErroTest, RelatorioDeInconsistenciasTrazEmpresaEPeriodo) {
   EXPECT_FALSE(imagemPagina(cheio, cheio.paginas(), 50).isNull());
 }
 
+// A catalogue message the database passes through: the operator reads it in his language, the
+// message as the database gave it on hover; in Portuguese it is shown as it is.
+TEST_F(TF_ErroTest, CodigoDoCatalogoNoIdiomaDoOperador) {
+  const QString armazenada = QStringLiteral("ERROR_0008: Peso abaixo do permitido");
+  struct Caso {
+    int idioma;
+    QString memo, dica;
+  };
+  for (const Caso& c : {Caso{1, armazenada, QString()},
+                        Caso{3, QStringLiteral("ERROR_0008: Weight below the allowed minimum"), armazenada}}) {
+    module::dataModule().siLangDispatcher_Main.setActiveLanguage(c.idioma);
+    QString memo, dica;
+    traduzir(armazenada, [&] {
+      memo = erro->Memo1->toPlainText();
+      dica = erro->Memo1->toolTip();
+    });
+    EXPECT_EQ(memo, c.memo) << c.idioma;
+    EXPECT_EQ(dica, c.dica) << c.idioma;
+    EXPECT_EQ(erro->sMensagemTecnica, armazenada);
+  }
+  module::dataModule().siLangDispatcher_Main.setActiveLanguage(1);
+}
+
 }  // namespace
 }  // namespace pa::dialogs

@@ -233,5 +233,23 @@ TEST_F(PainelTurnoTest, ContagensIguaisAsDoDiaDepoisDeCaixasMisturadasEDeReabrir
             (std::pair<QString, qint64>(QStringLiteral("ERROR_0009"), 2)));
 }
 
+// An error label the printer took is as much the printer's answer as a box label: the health row
+// turns green on it, though no box was registered.
+TEST_F(PainelTurnoTest, EtiquetaDeErroImpressaEARespostaDaImpressora) {
+  banco->exec("update tovra_pcp.linha_producao set imprime_etiqueta_erro = 1 where id_linha_producao = 3");
+  fechaJanela();
+  abreJanela();
+  iniciaLinha();
+  auto* saude = janela->findChild<QLabel*>(QStringLiteral("saudeImpressora"));
+  ASSERT_NE(saude, nullptr);
+  const auto estado = [saude] { return saude->property("estado").toByteArray(); };
+  EXPECT_EQ(estado(), "desconhecido");
+
+  EXPECT_TRUE(caixa(QStringLiteral("9000000001")).startsWith(QStringLiteral("400: ERROR_0004")));
+  ASSERT_TRUE(impressora.aguardarEtiquetas(1, 20000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return estado() == "ok"; }, 20000)) << saude->toolTip().toStdString();
+  EXPECT_TRUE(saude->toolTip().contains(QStringLiteral("Última resposta: "))) << saude->toolTip().toStdString();
+}
+
 }  // namespace
 }  // namespace pa::production::window::test

@@ -7,6 +7,7 @@
 #include "production/erros_producao.h"
 #include "production/worker/tthread_leitura.h"
 #include "ui/window/alarme_parada.h"
+#include "ui/window/cores.h"
 
 #include <QLineEdit>
 #include <QTcpSocket>
@@ -61,7 +62,7 @@ TEST_P(ParadaNoIdiomaTest, OMotivoPrimeiroEOAlarme) {
 
   falhaDoWorker(erros::ERROR_9996 + QStringLiteral(" - tag \"ns=2;s=Line1.Data[0]\": BadConnectionClosed"));
   EXPECT_EQ(status().toStdString(), c.clp.toStdString());
-  EXPECT_EQ(componente<QLineEdit>("edtprogresso")->palette().color(QPalette::Text), QColor(Qt::red));
+  EXPECT_EQ(componente<QLineEdit>("edtprogresso")->palette().color(QPalette::Text), cores::parado());
   EXPECT_TRUE(janela->alarme().ativo());
   reconhece();
 
@@ -79,7 +80,7 @@ TEST_P(ParadaNoIdiomaTest, OMotivoPrimeiroEOAlarme) {
   controlador->write(kLeitura);
   ASSERT_TRUE(esperar([&] { return !janela->temWorker(); }));
   EXPECT_EQ(status().toStdString(), c.banco.toStdString());
-  EXPECT_EQ(componente<QLineEdit>("edtprogresso")->palette().color(QPalette::Text), QColor(Qt::red));
+  EXPECT_EQ(componente<QLineEdit>("edtprogresso")->palette().color(QPalette::Text), cores::parado());
   EXPECT_TRUE(janela->alarme().ativo());
 }
 

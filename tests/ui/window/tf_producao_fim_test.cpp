@@ -60,7 +60,7 @@ TEST_F(FimDoWorkerTest, FalhaDoWorkerVoltaAJanelaAoEstadoParado) {
   EXPECT_TRUE(status->toolTip().startsWith(QStringLiteral("ERROR_9999: Erro geral - ")) &&
               status->toolTip().contains(QStringLiteral("amostra")))
       << status->toolTip().toStdString();
-  EXPECT_EQ(status->palette().color(QPalette::Text), QColor(Qt::red));
+  EXPECT_EQ(status->palette().color(QPalette::Text), cores::parado());
   EXPECT_EQ(componente<QFrame>("pnInicio")->palette().color(QPalette::Window), cores::pronto());
   EXPECT_TRUE(componente<QComboBox>("DBLookupComboBox1")->isEnabled());
   EXPECT_TRUE(componente<QDateEdit>("cxDateEdit1")->isEnabled());

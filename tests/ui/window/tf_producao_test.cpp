@@ -90,7 +90,7 @@ TEST_F(JanelaTest, F10DuasVezesIniciaEParaALinha) {
   teclaF10();
   EXPECT_EQ(botao->text(), QStringLiteral("Iniciar"));
   EXPECT_EQ(status->text(), QStringLiteral("Parado"));
-  EXPECT_EQ(corDoTexto(status), QColor(Qt::red));
+  EXPECT_EQ(corDoTexto(status), cores::parado());
   EXPECT_EQ(corDoPainel(painel), cores::pronto());
   EXPECT_TRUE(lista->isEnabled());
   EXPECT_TRUE(janela->windowFlags().testFlag(Qt::WindowCloseButtonHint));
