@@ -25,7 +25,7 @@ void ConveyorLink::setUp(Reception& r) {
   connect(&r.quiet, &QTimer::timeout, this, [this, &r] {
     const bool descartando = r.framer.discarding();
     if (auto q = r.framer.quiet()) {
-      hold(r, std::move(q->bytes), false);
+      hold(r, std::move(*q), true);
       flush(r);
     }
     // What follows is read as messages again.
@@ -39,7 +39,7 @@ void ConveyorLink::receive(Reception& r, QByteArrayView chunk) {
       log(QStringLiteral("Mensagem acima de %1 bytes cortada (%2)")
               .arg(settings_.maxMessageSize)
               .arg(summary(r.framer.counters())));
-    hold(r, std::move(q.bytes), q.truncated);
+    hold(r, std::move(q), false);
   }
   flush(r);
   // Quiet means no byte for the whole interval: every chunk starts it again.
@@ -51,16 +51,19 @@ void ConveyorLink::receive(Reception& r, QByteArrayView chunk) {
 
 void ConveyorLink::finish(Reception& r) {
   r.quiet.stop();
-  if (auto q = r.framer.quiet()) hold(r, std::move(q->bytes), false);
+  if (auto q = r.framer.quiet()) hold(r, std::move(*q), true);
   flush(r);
 }
 
-void ConveyorLink::hold(Reception& r, QByteArray bytes, bool truncated) {
+void ConveyorLink::hold(Reception& r, Frame frame, bool atSilence) {
   Received m;
-  m.bytes = std::move(bytes);
+  m.bytes = std::move(frame.bytes);
   m.connection = r.id;
-  m.truncated = truncated;
+  m.truncated = frame.truncated;
+  m.atSilence = atSilence;
   m.arrival = settings_.now();
+  // Counted now, as it comes off the wire: the worker may still be busy with an older one.
+  m.place = {++*r.arrivals, r.arrivals};
   r.held.push_back(std::move(m));
 }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "io/framer.h"
@@ -16,7 +17,10 @@ namespace pa::io {
 
 // Tunables of a conveyor link, from the module's settings file.
 struct LinkSettings {
-  int quietMs = 500;                 // a message that stays incomplete this long is taken as it stands
+  // A message that stays incomplete this long is taken as it stands. Long enough for the rest of
+  // a message to come after two lost segments at Linux's smallest retransmission time-out
+  // (200 ms, then 400 ms), and well inside the answer deadline.
+  int quietMs = 1000;
   qsizetype maxMessageSize = 512;    // longer messages are cut (a reading is about 31 bytes)
   std::size_t queueCapacity = 1024;  // messages waiting for the worker before reading pauses
   // How long after its arrival a message may still be answered. A controller gives up on a box
@@ -68,6 +72,8 @@ class ConveyorLink : public QObject {
     Framer framer;
     QTimer quiet;
     std::deque<Received> held;
+    // Messages taken off this connection so far; each message it hands on shares it.
+    std::shared_ptr<std::atomic<quint64>> arrivals = std::make_shared<std::atomic<quint64>>(0);
   };
 
   // Sets up a new connection's receive side (quiet timer wired to this link).
@@ -79,8 +85,8 @@ class ConveyorLink : public QObject {
   // Offers what `r` holds back, in order; true when nothing is held back any more.
   bool flush(Reception& r);
   void deliverLoss(const QString& reason);
-  // Holds back a framed message of `r`, stamped with its arrival.
-  void hold(Reception& r, QByteArray bytes, bool truncated);
+  // Holds back a framed message of `r`, stamped with its arrival and its place on the connection.
+  void hold(Reception& r, Frame frame, bool atSilence);
   // The queue has room again: each connection offers what it holds back, then reads on.
   virtual void resume() = 0;
 

@@ -3,15 +3,28 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 
 namespace pa::io {
+
+// A message's place among those of its connection (1, 2, ...), and how many that connection has
+// had so far, counted on the link's thread as each comes off the wire.
+struct MessagePlace {
+  quint64 ordinal = 0;
+  std::shared_ptr<const std::atomic<quint64>> arrivals;
+
+  // A newer message has come on the same connection since this one (any thread). A controller
+  // that waits for its answer sends nothing more until it has one or gave up on it.
+  bool superseded() const { return arrivals && arrivals->load() > ordinal; }
+};
 
 // What a link hands the worker: a message, or the end of the link itself.
 struct Received {
@@ -20,10 +33,14 @@ struct Received {
   QByteArray bytes;        // the message as it came off the wire (Message)
   quint64 connection = 0;  // the connection it came on; answers go back there (Message)
   bool truncated = false;  // outgrew the size cap and was cut (Message)
+  // Taken as it stood when the line went quiet, not ended by the protocol's own rule: a piece of a
+  // message, or of two, or noise (Message).
+  bool atSilence = false;
   // When the link had the whole message (Message): a controller waits for its answer from about
   // then, so how long it has been waiting is counted from here.
   std::chrono::steady_clock::time_point arrival{};
   QString reason;          // why the link ended (LinkLost)
+  MessagePlace place;      // among the messages of its connection (Message)
 };
 
 // Received messages in arrival order, between a link's receive side (its own thread) and the

@@ -132,9 +132,10 @@ void TcpServerLink::dropClients() {
     QTcpSocket* s = c->socket;
     if (!s) continue;
     // Nothing more from this client reaches the worker; answers already written still go out,
-    // even when the link itself is deleted right after: the socket lives on until it is closed.
+    // even when the link itself is deleted right after: the socket lives on until it is closed,
+    // or until what holds the link goes.
     disconnect(s, nullptr, this, nullptr);
-    s->setParent(nullptr);
+    s->setParent(parent());
     s->disconnectFromHost();
     if (s->state() == QAbstractSocket::UnconnectedState) {
       s->deleteLater();

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "io/io_thread.h"
 #include "io/tcp_client_link.h"
 #include "io/tcp_server_link.h"
 #include "qt_app.h"
@@ -150,6 +151,45 @@ TEST_F(TcpServerLinkTest, PartialAndOversizedMessagesStillArriveOnce) {
   EXPECT_EQ(r[1].bytes, "tail-without-end");
   EXPECT_EQ(r[2].bytes, "left-when-closing");
   for (const auto& x : r) EXPECT_EQ(x.kind, Received::Kind::Message);  // a client leaving is no drop
+  // Only what the protocol's rule ended is a whole message; the rest was taken at a silence.
+  EXPECT_FALSE(r[0].atSilence);
+  EXPECT_TRUE(r[1].atSilence);
+  EXPECT_TRUE(r[2].atSilence);
+}
+
+TEST(TcpServerLinkOnItsThreadTest, AMessageIsSupersededOnlyByANewerOneOnItsOwnConnection) {
+  pa::test::qtApp();
+  // Read on a thread of its own, while this thread, the window's, runs no event loop at all.
+  IoThread io;
+  auto* link = io.adopt(new TcpServerLink(fimPontoEVirgula, ajustes(200, 32, 1024), ConveyorLink::Observer{}));
+  const quint16 porta = io.call([&] { return link->open(0, nullptr) ? link->port() : quint16(0); });
+  ASSERT_NE(porta, 0);
+  {
+    QTcpSocket a, b;
+    for (QTcpSocket* s : {&a, &b}) {
+      s->connectToHost(QStringLiteral("127.0.0.1"), porta);
+      ASSERT_TRUE(s->waitForConnected(kLimiteMs));
+    }
+    const auto proxima = [&] { return link->next([] { return false; }); };
+    enviar(a, "a1;");
+    const auto a1 = proxima();
+    ASSERT_TRUE(a1);
+    enviar(b, "b1;");
+    const auto b1 = proxima();
+    ASSERT_TRUE(b1);
+    EXPECT_FALSE(a1->place.superseded());  // another connection's message is not newer than it
+    enviar(a, "a2;");
+    const auto a2 = proxima();
+    ASSERT_TRUE(a2);
+    EXPECT_TRUE(a1->place.superseded());
+    EXPECT_FALSE(a2->place.superseded());
+    EXPECT_FALSE(b1->place.superseded());
+    // Answered from this thread, written on the link's.
+    link->answer(a2->connection, "ok");
+    ASSERT_TRUE(a.waitForReadyRead(kLimiteMs));
+    EXPECT_EQ(a.readAll(), "ok");
+  }
+  io.call([link] { delete link; });
 }
 
 TEST_F(TcpServerLinkTest, CloseFromAnotherThreadDropsClientsAndStopsListening) {

@@ -106,8 +106,11 @@ bool completaCaixa(Caixa& c, RegistroCaixa& registro, ConclusaoCaixa& conclusao,
     c.respostaReenviada = true;
   }
 
+  // The row belongs to the station that printed or answered, under its own line, where its grid
+  // shows it; a station running every line keeps the box's.
+  const qint64 linhaEstacao = registro.ambiente().contexto.linha.field(QStringLiteral("id_linha_producao")).asInteger();
   RegistroProducao r;
-  r.idLinhaProducao = QVariant(qlonglong(c.vLinhaProducao));
+  r.idLinhaProducao = QVariant(qlonglong(linhaEstacao != 0 ? linhaEstacao : c.vLinhaProducao));
   r.idPreEtiqueta = leitura::preEtiquetaParaRegistro(c.FRetorno());
   r.idLoteEntrada = c.vIdLoteEntrada;
   if (data_producao) r.dataProducao = QVariant::fromValue(*data_producao);

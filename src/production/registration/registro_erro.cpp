@@ -20,7 +20,8 @@ RegistroProducao registroDaCaixa(const Caixa& c, const QString& mensagem) {
 QString inserirRegistroErro(LogProducao& log, const Caixa& c, qint64 linhaEstacao, const QString& mensagem) {
   RegistroProducao r = registroDaCaixa(c, mensagem);
   if (c.vLinhaProducao == 0) r.idLinhaProducao = QVariant(qlonglong(linhaEstacao));
-  if (c.vERRO == erros::ERROR_0004) r.idPreEtiqueta = QVariant();
+  // A pre-label that does not exist, or digits read out of a piece of a message, name no pre-label.
+  if (c.vERRO == erros::ERROR_0004 || c.leitura.incompleta) r.idPreEtiqueta = QVariant();
   return QString::number(log.inserir(r));
 }
 

@@ -23,9 +23,8 @@ FonteAplipack::FonteAplipack(AmbienteFonte ambiente, QString host, quint16 porta
 FonteAplipack::~FonteAplipack() = default;
 
 Preparo FonteAplipack::preparar() {
-  auto* cliente = new io::TcpClientLink(peripherals::aplipackFrameEnd, amb_.contexto.link, observadorLink(),
-                                        amb_.janela.donoComponentes());
-  link_ = cliente;
+  auto* cliente = adotarNoFioProprio(
+      new io::TcpClientLink(peripherals::aplipackFrameEnd, amb_.contexto.link, observadorLink()));
   Preparo p;
   if (porta_ == 0 || host_.isEmpty()) {
     falhaAbertura_ =
@@ -34,10 +33,12 @@ Preparo FonteAplipack::preparar() {
     p.avisos.append({peripherals::kTituloAdvertencia, falhaAbertura_});
     return p;
   }
-  cliente->open(host_, porta_);
   // Blocks for at most 600 ms without running the event loop. A connection that failed reaches
   // the worker as a dropped link and ends its run.
-  if (!cliente->waitConnected(600))
+  if (!noFioDoLink([&] {
+        cliente->open(host_, porta_);
+        return cliente->waitConnected(600);
+      }))
     p.avisos.append({peripherals::kTituloAdvertencia,
                      peripherals::mensagemPortaInexistente(host_ + QLatin1Char(':') + QString::number(porta_))});
   return p;

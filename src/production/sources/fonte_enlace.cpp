@@ -15,10 +15,13 @@ namespace pa::production {
 
 FonteEnlace::~FonteEnlace() {
   if (!link_) return;
-  // The run's last answer and the link's close may still be queued to this thread: they go out
-  // before the link does, or a controller waiting for its box's answer would never get it.
-  QCoreApplication::sendPostedEvents(link_.data(), QEvent::MetaCall);
-  delete link_.data();
+  // The run's last answer and the link's close may still be queued to the link's thread: they go
+  // out before the link does, or a controller waiting for its box's answer would never get it.
+  noFioDoLink([this] {
+    QCoreApplication::sendPostedEvents(link_.data(), QEvent::MetaCall);
+    delete link_.data();
+  });
+  io_.reset();
 }
 
 void FonteEnlace::desconectar() {
@@ -41,7 +44,9 @@ std::optional<FonteEnlace::Mensagem> FonteEnlace::esperarMensagem() {
     if (r->kind == io::Received::Kind::LinkLost)
       throw std::runtime_error(textos::texto(textos::kEquipamentoPerdido).arg(r->reason).toStdString());
     QString texto = peripherals::trimBlanksAndControls(peripherals::deCodigoSistema(r->bytes));
-    if (!texto.isEmpty()) return Mensagem{std::move(texto), r->connection, r->truncated, r->arrival};
+    if (texto.isEmpty()) continue;
+    return Mensagem{std::move(texto), r->connection, r->truncated, r->atSilence, r->arrival,
+                    [lugar = r->place] { return lugar.superseded(); }};
   }
 }
 

@@ -77,6 +77,8 @@ public:
   // What the source reads from, once set up: the conveyor link, the scale, the PLC.
   virtual QList<Equipamento> equipamentos() const { return {}; }
   virtual void acordar() {}                              // a wait re-tests the stop at once
+  // Messages taken off the equipment and not yet read as a box; for diagnostics and tests.
+  virtual std::size_t mensagensNaFila() const { return 0; }
 
   // -- worker thread
   // Why the run cannot take a single reading (equipment never opened); empty when it can.

@@ -13,12 +13,11 @@
 namespace pa::production {
 
 Preparo FonteTorfresma::preparar() {
-  auto* servidor = new io::TcpServerLink(peripherals::torfresmaFrameEnd, amb_.contexto.link, observadorLink(),
-                                         amb_.janela.donoComponentes());
-  link_ = servidor;
+  auto* servidor = adotarNoFioProprio(
+      new io::TcpServerLink(peripherals::torfresmaFrameEnd, amb_.contexto.link, observadorLink()));
   QString erro;
   if (porta_ == 0) erro = textos::texto(textos::kPortaNaoParametrizada);
-  else if (servidor->open(porta_, &erro)) return {};
+  else if (noFioDoLink([&] { return servidor->open(porta_, &erro); })) return {};
   // The line runs all the same and ends at once through its fault path, saying why.
   falhaAbertura_ = peripherals::mensagemFalhaAbrirPorta(QString::number(porta_), erro);
   Preparo p;
@@ -28,7 +27,7 @@ Preparo FonteTorfresma::preparar() {
 
 quint16 FonteTorfresma::portaServidor() const {
   const auto* servidor = qobject_cast<const io::TcpServerLink*>(link_.data());
-  return servidor ? servidor->port() : 0;
+  return servidor ? noFioDoLink([servidor] { return servidor->port(); }) : quint16(0);
 }
 
 Leitura FonteTorfresma::GetValueTorfresma() {
@@ -43,15 +42,24 @@ Leitura FonteTorfresma::GetValueTorfresma() {
   esteiraRespondeu();
   conexaoAtual_ = m->conexao;
   prazo_ = {m->chegada + std::chrono::milliseconds(amb_.contexto.link.answerDeadlineMs),
-            [&link = amb_.contexto.link] { return link.now(); }};
-  leitura.prazo = prazo_;
+            [&link = amb_.contexto.link] { return link.now(); }, m->superada};
   const QString& mensagem = m->texto;
-  if (const int codigo = peripherals::codigoErroTorfresma(mensagem)) leitura.erro = mensagemDoCodigo(codigo);
-  else if (m->cortada) leitura.erro = erros::ERROR_0001;  // garbled: longer than any reading
+  if (m->incompleta) {
+    // Not a whole reading nor an error of the controller: whatever answer it got could be taken
+    // for another box's. It is logged as it came, and left unanswered, so it has no deadline.
+    leitura.erro = erros::ERROR_0001;
+    leitura.incompleta = true;
+    respondida_ = true;
+    respostaAnterior_.clear();
+  } else {
+    leitura.prazo = prazo_;
+    if (const int codigo = peripherals::codigoErroTorfresma(mensagem)) leitura.erro = mensagemDoCodigo(codigo);
+    else if (m->cortada) leitura.erro = erros::ERROR_0001;  // garbled: longer than any reading
+  }
   // Only a box told "200" is done with: the same reading again is its controller that lost the
   // answer, and it gets that answer again. A refused reading sent again is judged again, since what
   // refused it may no longer hold (a sample collected, an order opened, a label that failed).
-  const bool repetida = mensagem == FStringAnterior && respostaAnterior_ == peripherals::paraCodigoSistema(kRespostaOk);
+  const bool repetida = !m->incompleta && mensagem == FStringAnterior && respostaAnterior_ == peripherals::paraCodigoSistema(kRespostaOk);
   Monitoragem(QStringLiteral("FStringAnterior   = ") + FStringAnterior);
   Monitoragem(QStringLiteral("String Lida Atual = ") + mensagem);
   if (repetida && leitura.erro.isEmpty()) {

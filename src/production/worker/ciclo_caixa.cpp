@@ -113,6 +113,13 @@ void TThreadLeitura::caminhoErro(Caixa& c) {
   }
   const qint64 linhaEstacao = contexto_.linha.field(QStringLiteral("id_linha_producao")).asInteger();
   const QString idErro = production::inserirRegistroErro(passos_->log, c, linhaEstacao, c.vERRO);
+  if (c.leitura.incompleta) {
+    // A piece of a message belongs to no box anyone can name: no label, no answer.
+    Monitoragem(QStringLiteral("Mensagem incompleta, sem resposta: ") + c.FRetorno());
+    fonte_->Aguardando();
+    janela_.postarAtualizar();
+    return;
+  }
   // A PLC that cannot be read is not a box: no label for it.
   const bool falhaPLC = c.vERRO == erros::ERROR_9996 || c.vERRO == erros::ERROR_9997;
   // Nor after the printer refused the box's own label: an error label would go the same way

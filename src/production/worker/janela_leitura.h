@@ -44,8 +44,9 @@ public:
   // -- user-interface thread, during the worker's creation
   virtual ContextoLinha contexto() const = 0;
   virtual void limparLog() = 0;
-  // Parent of the worker's port and socket objects, so that they live on the user-interface
-  // thread; the worker's source deletes them.
+  // Parent of the serial station's port and socket objects, so that they live on the
+  // user-interface thread; the worker's source deletes them. A controller's link lives on its
+  // source's own I/O thread instead.
   virtual QObject* donoComponentes() = 0;
 
   // -- any thread

@@ -44,6 +44,8 @@ public:
   // The port controllers connect to, 0 when none (for the window's diagnostics).
   quint16 portaServidor() const { return fonte_->portaServidor(); }
   bool Encerrado() const { return encerrado_.load(); }  // the run is over (or never started)
+  // Messages off the equipment waiting for their box (any thread; for diagnostics and tests).
+  std::size_t MensagensNaFila() const { return fonte_->mensagensNaFila(); }
 
   // A set-up that goes on after the creation (Preparo::emAndamento, a slow peer) runs on a helper
   // thread, so that the window keeps turning. While it runs the worker is not ready to start; at

@@ -84,7 +84,7 @@ protected:
     const std::size_t etiquetas = impressora.etiquetas().size();
     e.controlador->write(peripherals::paraCodigoSistema(texto));
     e.controlador->flush();
-    // The link reads on this thread: its event loop keeps turning while the label is awaited.
+    // The label is awaited while the link reads on its own thread.
     if (!esperar([&] { return impressora.etiquetas().size() > etiquetas; }, 20000)) return "sem etiqueta";
     adiantamentoMs += 120000;
     QByteArray recebido;
@@ -138,6 +138,29 @@ TEST_F(ConclusaoCaixa, CaixaComCommitEmDuvidaGanhaEtiquetaERespostaQuandoLidaDeN
   // Nothing owed any more: the pre-label is used.
   EXPECT_EQ(outra.resposta(leitura(100102, 1000300001, QStringLiteral("07"), QStringLiteral("20820g"))),
             QStringLiteral("400: ") + erros::ERROR_0005);
+}
+
+TEST_F(ConclusaoCaixa, EtiquetaReimpressaEmOutraEstacaoFicaNaLinhaDessaEstacao) {
+  pa::test::ProxyPg proxy(banco->conninfo());
+  Estacao& e = inicia(proxy.conninfo());
+  proxy.cortarProximoCommit();
+  e.resposta(leitura(100102, 1000300001, QStringLiteral("07"), QStringLiteral("20800g")));
+  ASSERT_TRUE(esperar([&] { return e.janela.fim.load(); }, 20000));
+  ASSERT_EQ(devido(1000300001), QStringLiteral("1/1"));
+
+  // The diverted box comes back at the station of another line, which prints its label: the row
+  // is that station's, in its own grid.
+  const quint16 outraPorta = pa::test::portaLivre();
+  banco->exec(QStringLiteral("update tovra_pcp.linha_producao set fornecedor_esteira_automat = 'Torfresma',"
+                             " port_automatizacao = %1 where id_linha_producao = 2").arg(outraPorta).toStdString());
+  estacao = std::make_unique<Estacao>();
+  estacao->janela.ctx.link.answerDeadlineMs = 60000;
+  ASSERT_TRUE(estacao->inicia(banco->conninfo(), 2, outraPorta, QStringLiteral("ESTACAO-DEMO")));
+  EXPECT_EQ(estacao->resposta(leitura(100102, 1000300001, QStringLiteral("07"), QStringLiteral("20810g"))), kOk);
+  ASSERT_TRUE(impressora.aguardarEtiquetas(1, 10000));
+  EXPECT_EQ(contagem(QStringLiteral("select count(*) from tovra_pcp.producao_automatica where mensagem_erro = 'Etiqueta Reimpressa'"
+                                    " and id_linha_producao = 2 and id_pre_etiqueta = 1000300001")), 1);
+  EXPECT_EQ(contagem(QStringLiteral("select count(*) from tovra_pcp.lote_entrada where id_linha_producao = 3")), 1);
 }
 
 TEST_F(ConclusaoCaixa, CaixaEtiquetadaCujaRespostaChegouTardeEhRespondidaDeNovoSemSegundaEtiqueta) {

@@ -7,6 +7,7 @@
 #include "labels/configuracao.h"
 #include "module/data_module.h"
 #include "peripherals/codepage.h"
+#include "production/erros_producao.h"
 #include "test_database.h"
 
 #include <QTemporaryDir>
@@ -157,4 +158,44 @@ TEST_F(PrazoResposta, CaixaSegurandoNoBancoOuEhRegistradaERespondidaOuNaoFicaReg
   }
   EXPECT_GT(registradas, 0);
   EXPECT_EQ(contagem(QStringLiteral("select count(*) from tovra_pcp.lote_entrada")), registradas);
+}
+
+TEST_F(PrazoResposta, TravaDeOutroProgramaNaoTiraAsRespostasDoPasso) {
+  // Valid boxes and unknown pre-labels, mixed; another program holds the box table while the
+  // first is registered. The controller gives up on each box in turn and sends the next.
+  const auto valida = [](qint64 n) { return leitura(100102, 1000300000 + n, QStringLiteral("07"), QStringLiteral("20800g")); };
+  const auto desconhecida = [](qint64 n) { return leitura(100102, 1000399900 + n, QStringLiteral("07"), QStringLiteral("20800g")); };
+  const QString r0004 = QStringLiteral("400: ") + erros::ERROR_0004;
+  std::unique_ptr<PGconn, decltype(&PQfinish)> trava(PQconnectdb(banco->conninfo().c_str()), &PQfinish);
+  ASSERT_EQ(PQstatus(trava.get()), CONNECTION_OK);
+  PQclear(PQexec(trava.get(), "begin; lock table tovra_pcp.lote_entrada in exclusive mode"));
+  envia(valida(1));
+  ASSERT_TRUE(esperar([&] {
+    return contagem(QStringLiteral("select count(*) from pg_stat_activity where wait_event_type = 'Lock'"
+                                   " and datname = current_database()")) > 0;
+  }, 10000));
+  const QStringList durante = {desconhecida(1), valida(2), desconhecida(2)};
+  for (const QString& l : durante) envia(l);
+  // Off the wire, while the first box still waits on the lock.
+  ASSERT_TRUE(esperar([&] { return estacao->worker->MensagensNaFila() == std::size_t(durante.size()); }, 10000));
+  PQclear(PQexec(trava.get(), "commit"));
+
+  // The one answer is that of the reading its controller still waits for.
+  ASSERT_TRUE(esperar([&] {
+    return contagem(QStringLiteral("select count(*) from tovra_pcp.producao_automatica where string_plc = '%1'").arg(desconhecida(2))) == 1;
+  }, 20000));
+  QByteArray respostas;
+  esperar([&] { respostas += estacao->controlador->readAll(); return false; }, 300);
+  EXPECT_EQ(peripherals::deCodigoSistema(respostas), r0004);
+  // In step afterwards, each box with its own answer; the box given up on is a new box when fed again.
+  EXPECT_EQ(estacao->resposta(valida(3)), QStringLiteral("200: Transação OK"));
+  EXPECT_EQ(estacao->resposta(desconhecida(3)), r0004);
+  EXPECT_EQ(estacao->resposta(valida(1)), QStringLiteral("200: Transação OK"));
+
+  EXPECT_EQ(contagem(QStringLiteral("select count(*) from tovra_pcp.lote_entrada")), 2);
+  for (const QString& l : {valida(1), desconhecida(1), valida(2)})
+    EXPECT_EQ(contagem(QStringLiteral("select count(*) from tovra_pcp.producao_automatica where string_plc = '%1'"
+                                      " and mensagem_erro like 'Leitura expirada sem resposta%' and id_lote_entrada is null").arg(l)), 1)
+        << l.toStdString();
+  EXPECT_FALSE(estacao->janela.erroThread);
 }

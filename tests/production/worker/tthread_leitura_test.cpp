@@ -277,13 +277,14 @@ TEST_F(WorkerTest, ErroRepetidoDoControladorContaCadaVez) {
 
 TEST_F(WorkerTest, LeituraQueNaoSeDecodificaEhCaixaIlegivelEALinhaSegue) {
   iniciaTorfresma();
-  // Stray fragments taken after the quiet time, and letters where the reading has digits.
-  const QStringList ilegiveis = {QStringLiteral("R"), QStringLiteral("x"), QStringLiteral("%"), QStringLiteral("ERRO9"),
-                                 leitura("1000000001", "12345g", "00001X234"), leitura("10000A0001")};
+  // Stray fragments taken after the quiet time (logged, never answered: nobody can tell whose
+  // they are), and whole readings with letters where the reading has digits (answered).
+  const QStringList fragmentos = {QStringLiteral("R"), QStringLiteral("x"), QStringLiteral("%"), QStringLiteral("ERRO9")};
+  const QStringList ilegiveis = fragmentos + QStringList{leitura("1000000001", "12345g", "00001X234"), leitura("10000A0001")};
   QByteArray esperado;
   for (const QString& m : ilegiveis) {
     enviaEEspera(m);
-    esperado += r400(erros::ERROR_0001);
+    if (!fragmentos.contains(m)) esperado += r400(erros::ERROR_0001);
   }
   enviaEEspera(leitura("1000000099"));
   esperado += r400(erros::ERROR_0004);
@@ -438,14 +439,17 @@ TEST_F(WorkerTest, LeiturasPartidasJuntasRapidasGrandesERuidosasTemUmaRespostaEU
   const QByteArray partida = peripherals::paraCodigoSistema(desconhecida(leituras++));
   for (qsizetype i = 0; i < partida.size(); i += 8) envia(QString::fromLatin1(partida.mid(i, 8)));
   esperado += r400;
-  // Two readings in one segment, then ten back to back, STX/ETX framed.
+  ASSERT_TRUE(esperar([&] { return respostas.size() >= esperado.size(); }, 15000)) << respostas.toStdString();
+  // Two readings in one segment, then ten back to back, STX/ETX framed: each one is a message of
+  // its own, and only the last of each, the one its controller still waits for, is answered.
   envia(desconhecida(1) + desconhecida(2));
   leituras += 2;
-  esperado += r400 + r400;
+  esperado += r400;
+  ASSERT_TRUE(esperar([&] { return respostas.size() >= esperado.size(); }, 15000)) << respostas.toStdString();
   QString rajada;
   for (int i = 0; i < 10; ++i) rajada += QChar(0x02) + desconhecida(leituras++) + QChar(0x03) + QStringLiteral("\r\n");
   envia(rajada);
-  for (int i = 0; i < 10; ++i) esperado += r400;
+  esperado += r400;
   ASSERT_TRUE(esperar([&] { return respostas.size() >= esperado.size(); }, 15000)) << respostas.toStdString();
 
   // A megabyte of digits is one garbled message: one answer, not one per cap.
@@ -457,9 +461,13 @@ TEST_F(WorkerTest, LeiturasPartidasJuntasRapidasGrandesERuidosasTemUmaRespostaEU
     const QStringList log = janela.log();
     return std::any_of(log.begin(), log.end(), [](const QString& s) { return s.startsWith(QStringLiteral("Fim do descarte")); });
   }));
-  // A half reading and silence: taken as it stands, still answered.
+  // A half reading and silence: taken as it stands and logged, but not answered; the next
+  // reading gets its own answer.
+  const int antes = janela.atualizacoes;
   envia(desconhecida(leituras++).left(20));
-  esperado += peripherals::paraCodigoSistema(QStringLiteral("400: ") + erros::ERROR_0004);
+  ASSERT_TRUE(esperar([&] { return janela.atualizacoes > antes; }, 15000));
+  enviaEEspera(desconhecida(leituras++));
+  esperado += r400;
   ASSERT_TRUE(esperar([&] { return respostas.size() >= esperado.size(); }, 15000));
   EXPECT_EQ(respostas, esperado);
 
@@ -467,8 +475,36 @@ TEST_F(WorkerTest, LeiturasPartidasJuntasRapidasGrandesERuidosasTemUmaRespostaEU
   ASSERT_EQ(l.size(), leituras + 1);
   EXPECT_EQ(l[0].stringPlc, desconhecida(0));
   EXPECT_EQ(l[3].stringPlc, desconhecida(3));  // framing characters are gone
+  EXPECT_EQ(l[3].mensagem, QStringLiteral("Leitura expirada sem resposta"));
+  EXPECT_EQ(l[12].mensagem, erros::ERROR_0004);
   EXPECT_EQ(l[13].stringPlc, QString(512, QLatin1Char('7')));  // stored cut
+  EXPECT_EQ(l[14].mensagem, erros::ERROR_0001);
+  EXPECT_EQ(l[14].stringPlc, desconhecida(13).left(20));
+  EXPECT_FALSE(l[14].idPreEtiqueta.isValid());  // digits out of a piece name no pre-label
   EXPECT_FALSE(janela.erroThread);
+}
+
+TEST_F(WorkerTest, LeituraPartidaPorUmaPausaNaoTemRespostaEAsSeguintesTemASua) {
+  iniciaTorfresma();
+  // A reading whose tail comes after the quiet time: two pieces, two rows, no answer.
+  const QString partida = desconhecida(1);
+  for (const QString& pedaco : {partida.left(12), partida.mid(12)}) {
+    const int antes = janela.atualizacoes;
+    envia(pedaco);
+    ASSERT_TRUE(esperar([&] { return janela.atualizacoes > antes; }, 15000));
+  }
+  // The controller gave up on it; every box after it hears its own answer.
+  enviaEEspera(desconhecida(2));
+  enviaEEspera(QStringLiteral("ERRO1"));
+  enviaEEspera(leitura("1000000103", "12345g", "00001X234"));
+  const QByteArray esperado = r400(erros::ERROR_0004) + r400(erros::ERROR_0024) + r400(erros::ERROR_0001);
+  ASSERT_TRUE(esperar([&] { return respostas.size() >= esperado.size(); }, 15000));
+  EXPECT_EQ(respostas, esperado);
+  const QList<Linha> l = registros();
+  ASSERT_EQ(l.size(), 5);
+  EXPECT_EQ(l[0].mensagem, erros::ERROR_0001);
+  EXPECT_EQ(l[0].stringPlc + l[1].stringPlc, partida);
+  EXPECT_EQ(l[1].mensagem, erros::ERROR_0001);
 }
 
 TEST_F(WorkerTest, CadaRespostaVaiParaAConexaoDeOndeVeioALeitura) {
@@ -497,20 +533,27 @@ TEST_F(WorkerTest, LeituraComNulEhGravadaInteiraComOsControlesVisiveis) {
   EXPECT_EQ(l[0].stringPlc, desconhecida(5).left(21) + QStringLiteral("<NUL>") + desconhecida(5).mid(22));
 }
 
-TEST_F(WorkerTest, LeiturasDuranteUmaTravaDoBancoSaoRespondidasDepoisSemPerderNenhuma) {
+TEST_F(WorkerTest, LeiturasDuranteUmaTravaDoBancoTemCadaUmaSuaLinhaESoAUltimaEhRespondida) {
   iniciaTorfresma();
-  // Another session holds the outcome table; the worker blocks on its first box meanwhile.
+  // Another session holds the outcome table; the worker blocks on its first box meanwhile, and
+  // the controller, given up on each box in turn, sends the next.
   Trava trava(banco->adminConninfo(), "tovra_pcp.producao_automatica", "access exclusive");
   ASSERT_TRUE(trava.ok());
   for (int i = 0; i < 6; ++i) envia(desconhecida(i));
-  ASSERT_TRUE(esperar([&] { return trava.alguemEspera(); }));
+  ASSERT_TRUE(esperar([&] { return trava.alguemEspera() && worker->MensagensNaFila() == 5; }));
   EXPECT_TRUE(respostas.isEmpty());
   trava.commit();
-  const QByteArray r400 = peripherals::paraCodigoSistema(QStringLiteral("400: ") + erros::ERROR_0004);
-  ASSERT_TRUE(esperar([&] { return respostas.size() >= 6 * r400.size(); }, 15000));
+  // Only the reading the controller still waits for is answered, and none is lost.
+  ASSERT_TRUE(esperar([&] { return registros().size() == 6; }, 15000));
+  ASSERT_TRUE(esperar([&] { return !respostas.isEmpty(); }, 15000));
+  enviaEEspera(desconhecida(6));
+  ASSERT_TRUE(esperar([&] { return respostas.size() >= 2 * r400(erros::ERROR_0004).size(); }, 15000));
+  EXPECT_EQ(respostas, r400(erros::ERROR_0004) + r400(erros::ERROR_0004));
   const QList<Linha> l = registros();
-  ASSERT_EQ(l.size(), 6);
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(l[i].stringPlc, desconhecida(i)) << i;
+  ASSERT_EQ(l.size(), 7);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(l[i].stringPlc, desconhecida(i)) << i;
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(l[i].mensagem.startsWith(QStringLiteral("Leitura expirada sem resposta"))) << i;
+  EXPECT_EQ(l[5].mensagem, erros::ERROR_0004);
 }
 
 TEST_F(WorkerTest, AplipackIlegivelOuZeradoEhRejeitadoEALinhaSegue) {
