@@ -35,21 +35,9 @@ protected:
   void SetUp() override {
     qputenv("ClientName", "ESTACAO-DEMO");
     banco = std::make_unique<pa::test::TestDatabase>(true);
-    QString erro;
-    ASSERT_TRUE(impressora.iniciar(&erro)) << erro.toStdString();
     porta = pa::test::portaLivre();
-    banco->exec(QStringLiteral("update tovra_pcp.linha_producao set port_automatizacao = %1 where id_linha_producao = 3;"
-                               "update tovra_pcp.parametro_balanca set porta_impressora_1 = 'tcp://127.0.0.1:%2';"
-                               "select setval('tovra_pcp.sq_numero_caixa', 4710);")
-                    .arg(porta)
-                    .arg(impressora.porta())
-                    .toStdString());
-    module::ConfiguracaoModulo c;
-    c.login.conninfo = QString::fromStdString(banco->conninfo());
-    module::criarDataModule(c);
-    ASSERT_TRUE(pasta.isValid());
-    labels::configuracaoEtiquetas().pastaEtiquetas = pasta.filePath(QStringLiteral("etiquetas"));
-    labels::configuracaoEtiquetas().pausaEntreEtiquetasMs = 0;
+    ASSERT_TRUE(pa::production::test::prepararLinhaDemo(*banco, porta, impressora, pasta));
+    banco->exec("select setval('tovra_pcp.sq_numero_caixa', 4710)");
   }
   void TearDown() override {
     estacao.reset();
