@@ -22,7 +22,9 @@ using namespace pa::production;
 void decodifica(const QString& texto, bool contaPecas) {
   PerfilFonte perfil;
   perfil.exigeQuantidadePecas = contaPecas;
-  Caixa c(Leitura{texto, {}, 0, {}, {}}, perfil);
+  Leitura lida;
+  lida.texto = texto;
+  Caixa c(std::move(lida), perfil);
   decodificaProduto(c);
   if (c.aceita()) decodificaPreEtiqueta(c);
   if (c.aceita()) decodificaPeso(c);
