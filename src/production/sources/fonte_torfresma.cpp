@@ -76,9 +76,11 @@ Leitura FonteTorfresma::GetValueTorfresma() {
 bool FonteTorfresma::responderTorfresma(const QString& resposta) {
   if (respondida_) return false;
   const QByteArray bytes = peripherals::paraCodigoSistema(resposta);
-  // Kept even when it cannot go out: a reading sent again gets it.
-  respostaAnterior_ = bytes;
-  return enviarResposta(bytes);
+  // Kept only when it went out: a "200" that never reached the controller leaves its box owing
+  // the answer, and the reading sent again goes to the box cycle, which settles that debt.
+  const bool enviada = enviarResposta(bytes);
+  respostaAnterior_ = enviada ? bytes : QByteArray();
+  return enviada;
 }
 
 bool FonteTorfresma::enviarResposta(const QByteArray& resposta) {

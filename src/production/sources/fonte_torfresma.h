@@ -31,7 +31,7 @@ private:
 
   quint16 porta_;
   QString FStringAnterior;       // the last reading taken (the repeat check)
-  QByteArray respostaAnterior_;  // the answer of the reading in FStringAnterior, sent or not
+  QByteArray respostaAnterior_;  // the answer of the reading in FStringAnterior, when it went out
   // The current reading: the connection it came on, until when it may be answered, and whether
   // it has had its answer.
   quint64 conexaoAtual_ = 0;

@@ -159,9 +159,10 @@ TEST_F(ConclusaoCaixa, CaixaEtiquetadaCujaRespostaChegouTardeEhRespondidaDeNovoS
             QByteArray());
   EXPECT_EQ(devido(1000300001), QStringLiteral("0/1"));
 
-  // Fed again (weighed anew): it is that box; told "200", no second label, no second box.
+  // The controller sends the same reading again: it is that box; told "200" and the record
+  // settled, with no second label and no second box.
   labels::configuracaoEtiquetas().pausaEntreEtiquetasMs = 0;
-  EXPECT_EQ(e.resposta(leitura(100102, 1000300001, QStringLiteral("07"), QStringLiteral("20810g"))), kOk);
+  EXPECT_EQ(e.resposta(leitura(100102, 1000300001, QStringLiteral("07"), QStringLiteral("20800g"))), kOk);
   EXPECT_EQ(impressora.etiquetas().size(), 1u);
   EXPECT_EQ(contagem(QStringLiteral("select count(*) from tovra_pcp.lote_entrada")), 1);
   EXPECT_EQ(devido(1000300001), QStringLiteral("0/0"));
