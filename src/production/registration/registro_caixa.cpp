@@ -5,7 +5,6 @@
 #include "core/formato.h"
 #include "db/transacao.h"
 #include "db/value_codec.h"
-#include "labels/configuracao.h"
 #include "labels/gera_etiqueta.h"
 #include "labels/numero_caixa.h"
 #include "labels/tempo_etapa.h"
